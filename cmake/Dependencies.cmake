@@ -1,0 +1,10 @@
+# Third-party libraries, all from Debian's archive (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+
+if(QUILLET_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(QUILLET_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,133 @@
+#include "atomicfile/atomic_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "atomicfile/replace.h"
+#include "atomicfile/syscalls.h"
+#include "base/paths.h"
+
+namespace quillet::atomicfile {
+
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".quillet-save-";
+constexpr int kMaxNameAttempts = 10000;
+constexpr mode_t kDirectoryMode = 0755;
+constexpr mode_t kTemporaryMode = 0600;
+// Linux moves at most about 2 GiB per write(2).
+constexpr size_t kMaxWriteChunk = size_t{1} << 30;
+
+// Creates `directory` and its missing parents; an existing directory is fine.
+Status makeDirectories(const std::string& directory) {
+    const Syscalls& sys = syscalls();
+    struct stat info {};
+    if (sys.stat(directory.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return {};
+        return std::unexpected(osError("mkdir", directory, ENOTDIR));
+    }
+    const std::string parent = dirName(directory);
+    if (parent != directory) {
+        if (auto made = makeDirectories(parent); !made) return made;
+    }
+    if (sys.mkdir(directory.c_str(), kDirectoryMode) != 0) {
+        const int error = errno;
+        // Someone else may have made it meanwhile.
+        if (sys.stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+        return std::unexpected(osError("mkdir", directory, error));
+    }
+    return {};
+}
+
+// An open temporary file. Until release() it is closed (errors ignored) and its name
+// removed when the object goes away, so no failure path can leave it behind.
+class TemporaryFile {
+  public:
+    TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (fd_ >= 0) syscalls().close(fd_);
+        if (!path_.empty()) syscalls().unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    Status close() {
+        const int fd = std::exchange(fd_, -1);
+        if (syscalls().close(fd) != 0) return std::unexpected(osError("close", path_, errno));
+        return {};
+    }
+
+    // The name now belongs to the destination: never remove it, since a concurrent
+    // writer may already have drawn it again.
+    void release() { path_.clear(); }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+// Creates a new file under a random name in `directory`; never opens an existing file.
+Result<int> createExclusive(const std::string& directory, std::string& path) {
+    const Syscalls& sys = syscalls();
+    int error = 0;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        path = joinPath({directory, std::string(kTemporaryPrefix) + std::to_string(sys.random())});
+        const int fd =
+            sys.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kTemporaryMode);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    return std::unexpected(osError("open", path, error));
+}
+
+Status writeAll(const TemporaryFile& file, std::string_view data) {
+    const Syscalls& sys = syscalls();
+    while (!data.empty()) {
+        const ssize_t written =
+            sys.write(file.fd(), data.data(), std::min(data.size(), kMaxWriteChunk));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(osError("write", file.path(), errno));
+        }
+        if (written == 0) return fail("write " + file.path() + ": short write");
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+Status Write(std::string_view path, std::string_view data, mode_t perm) {
+    if (path.empty()) return fail("empty destination path");
+
+    const std::string directory = dirName(path);
+    if (auto made = makeDirectories(directory); !made) return made;
+
+    std::string temporaryPath;
+    const Result<int> fd = createExclusive(directory, temporaryPath);
+    if (!fd) return std::unexpected(fd.error());
+    TemporaryFile file(*fd, temporaryPath);
+
+    const Syscalls& sys = syscalls();
+    // Set explicitly, so the process's file-creation mask cannot narrow the bits.
+    if (sys.fchmod(file.fd(), perm & 0777) != 0) {
+        return std::unexpected(osError("chmod", file.path(), errno));
+    }
+    if (auto written = writeAll(file, data); !written) return written;
+    if (sys.fsync(file.fd()) != 0) return std::unexpected(osError("fsync", file.path(), errno));
+    if (auto closed = file.close(); !closed) return closed;
+    if (auto replaced = replace(file.path(), path); !replaced) return replaced;
+    file.release();
+    return syncDir(directory);
+}
+
+}  // namespace quillet::atomicfile

@@ -1,0 +1,31 @@
+#include "base/error.h"
+
+#include <cstring>
+
+namespace quillet {
+
+namespace {
+
+std::string reason(int errorNumber) {
+    char buffer[256];
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    return ::strerror_r(errorNumber, buffer, sizeof buffer);
+}
+
+}  // namespace
+
+Error osError(std::string_view operation, std::string_view path, int errorNumber) {
+    std::string message;
+    message.append(operation).append(" ").append(path).append(": ").append(reason(errorNumber));
+    return Error{std::move(message), errorNumber};
+}
+
+Error osError(std::string_view operation, std::string_view from, std::string_view to,
+              int errorNumber) {
+    std::string message;
+    message.append(operation).append(" ").append(from).append(" ").append(to);
+    message.append(": ").append(reason(errorNumber));
+    return Error{std::move(message), errorNumber};
+}
+
+}  // namespace quillet

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace quillet::config {
+
+inline constexpr int64_t kDefaultRecentLimit = 10;
+inline constexpr int64_t kMaxRecentLimit = 30;
+
+// The user's settings, as kept in the settings file.
+struct Config {
+    std::string Theme;  // "system", "light" or "dark"
+    bool WordWrap = true;
+    bool ShowLineNumbers = true;
+    int64_t RecentLimit = kDefaultRecentLimit;  // 1 to 30
+    std::vector<std::string> RecentFiles;       // most recent first
+    std::string UpdateURL;
+
+    // Puts `path`, cleaned, at the head of RecentFiles, dropping its older entry and
+    // whatever falls beyond RecentLimit. The empty path and "." change nothing.
+    void AddRecent(std::string_view path);
+
+    bool operator==(const Config&) const = default;
+};
+
+// The defaults: "system", wrap on, line numbers on, 10, no files, the built-in update URL.
+Config Default();
+
+// The settings file: <user configuration folder>/Quillet/config.toml. Fails when the
+// configuration folder can't be determined.
+Result<std::string> Path();
+
+// What Load found. `config` is always usable: it holds the defaults whenever `error` is set.
+struct Loaded {
+    Config config;
+    std::optional<Error> error;
+};
+
+// Reads the settings file; a missing file gives the defaults and no error.
+Loaded Load(std::string_view path);
+
+// Writes the whole settings file atomically, mode 0600.
+Status Save(std::string_view path, Config config);
+
+}  // namespace quillet::config

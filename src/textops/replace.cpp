@@ -1,0 +1,73 @@
+#include <cstring>
+
+#include "textops/byte_search.h"
+#include "textops/textops.h"
+
+namespace quillet::textops {
+
+namespace {
+
+// A string of exactly `size` bytes filled by `fill`, without zeroing it first.
+template <typename Fill>
+std::string buildString(size_t size, Fill fill) {
+    std::string out;
+    out.resize_and_overwrite(size, [&](char* data, size_t n) {
+        fill(data);
+        return n;
+    });
+    return out;
+}
+
+size_t countOccurrences(std::string_view text, std::string_view needle) {
+    size_t count = 0;
+    for (size_t at = findBytes(text, needle); at != std::string_view::npos;) {
+        ++count;
+        text.remove_prefix(at + needle.size());
+        at = findBytes(text, needle);
+    }
+    return count;
+}
+
+}  // namespace
+
+ReplaceNextResult ReplaceNext(std::string_view text, std::string_view needle,
+                              std::string_view replacement, int64_t start) {
+    const int64_t found = FindNext(text, needle, start);
+    if (found < 0) return {std::string(text), -1, false};
+
+    const auto at = static_cast<size_t>(found);
+    const std::string_view before = text.substr(0, at);
+    const std::string_view after = text.substr(at + needle.size());
+    std::string result =
+        buildString(before.size() + replacement.size() + after.size(), [&](char* out) {
+            std::memcpy(out, before.data(), before.size());
+            std::memcpy(out + before.size(), replacement.data(), replacement.size());
+            std::memcpy(out + before.size() + replacement.size(), after.data(), after.size());
+        });
+    return {std::move(result), found + static_cast<int64_t>(replacement.size()), true};
+}
+
+ReplaceAllResult ReplaceAll(std::string_view text, std::string_view needle,
+                            std::string_view replacement) {
+    if (needle.empty()) return {std::string(text), 0};
+    const size_t count = countOccurrences(text, needle);
+    if (count == 0) return {std::string(text), 0};
+
+    // Counting first lets the result be allocated once at its exact size.
+    const size_t size = text.size() - count * needle.size() + count * replacement.size();
+    std::string result = buildString(size, [&](char* out) {
+        std::string_view rest = text;
+        for (size_t at = findBytes(rest, needle); at != std::string_view::npos;
+             at = findBytes(rest, needle)) {
+            std::memcpy(out, rest.data(), at);
+            out += at;
+            std::memcpy(out, replacement.data(), replacement.size());
+            out += replacement.size();
+            rest.remove_prefix(at + needle.size());
+        }
+        std::memcpy(out, rest.data(), rest.size());
+    });
+    return {std::move(result), static_cast<int64_t>(count)};
+}
+
+}  // namespace quillet::textops
