@@ -11,9 +11,11 @@ namespace {
 template <typename Fill>
 std::string buildString(size_t size, Fill fill) {
     std::string out;
-    out.resize_and_overwrite(size, [&](char* data, size_t n) {
+    // Return `size`, not the length handed to the callback: libstdc++ 12 may pass the
+    // grown capacity there instead of the requested size.
+    out.resize_and_overwrite(size, [&](char* data, size_t) {
         fill(data);
-        return n;
+        return size;
     });
     return out;
 }

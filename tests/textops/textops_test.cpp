@@ -102,6 +102,7 @@ TEST(ReplaceAll, ReplacesNonOverlappingOccurrencesLeftToRight) {
         {"abc", "", "x", "abc", 0},
         {"abc", "z", "x", "abc", 0},
         {"a.b.c", ".", "::", "a::b::c", 2},
+        {"a.b.c", ".", "1234567890", "a1234567890b1234567890c", 2},  // grows past the inline buffer
         {"xx", "x", "xx", "xxxx", 2},  // inserted text is not scanned again
         {"remove all of it", "remove all of it", "", "", 1},
         {std::string_view("nul\0nul\0", 8), std::string_view("\0", 1), "\r\n", "nul\r\nnul\r\n", 2},
