@@ -1,6 +1,7 @@
 #include "textops/byte_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -12,8 +13,18 @@ namespace quillet::textops {
 
 namespace {
 
-size_t findPortable(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle);
+// How common a byte is in ordinary text and code, higher is more common. Only the order
+// matters: it picks the needle bytes that filter candidates best.
+constexpr int commonness(char byte) {
+    constexpr std::string_view kMostCommonFirst = " etaoinsrhldcu\nmpfgywb,.v_k-()=;\"x/:'0q12z";
+    const size_t rank = kMostCommonFirst.find(byte);
+    if (rank != std::string_view::npos) return 255 - static_cast<int>(rank);
+    const auto value = static_cast<unsigned char>(byte);
+    if ((value >= 'A' && value <= 'Z') || (value >= '0' && value <= '9')) return 150;
+    if (value == '\t' || value == '\r') return 140;
+    if (value >= 0x20 && value < 0x80) return 120;  // other ASCII punctuation
+    if (value >= 0x80) return 100;                  // UTF-8 sequences
+    return 10;                                      // control bytes
 }
 
 size_t countPortable(std::string_view text, char byte) {
@@ -22,33 +33,75 @@ size_t countPortable(std::string_view text, char byte) {
 
 #ifdef QUILLET_HAVE_AVX2_PATH
 
-// Compares 32 candidate positions at once on the needle's first and last byte and checks
-// the rest only where both agree. Unlike memchr on the first byte alone, a common first
-// byte does not stop the scan every few bytes.
-__attribute__((target("avx2,bmi"))) size_t findAvx2(std::string_view haystack,
-                                                    std::string_view needle) {
-    const size_t n = needle.size();
-    if (n == 1) {
-        const void* hit = std::memchr(haystack.data(), needle[0], haystack.size());
-        return hit ? static_cast<const char*>(hit) - haystack.data() : std::string_view::npos;
-    }
-    if (haystack.size() < n) return std::string_view::npos;
+struct Probe {
+    size_t firstOffset;
+    size_t secondOffset;
+    __m256i firstByte;
+    __m256i secondByte;
+};
 
+// Byte i is 0xFF when position at + i holds both probe bytes where the needle has them.
+__attribute__((target("avx2"))) inline __m256i candidates32(const char* at, const Probe& probe) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.firstOffset));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.secondOffset));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(a, probe.firstByte),
+                            _mm256_cmpeq_epi8(b, probe.secondByte));
+}
+
+__attribute__((target("avx2"))) inline uint64_t bits64(__m256i low, __m256i high) {
+    return (uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32) |
+           static_cast<uint32_t>(_mm256_movemask_epi8(low));
+}
+
+// Compares the whole needle at each candidate of a 64-position block, leftmost first.
+__attribute__((target("bmi"))) inline size_t confirm(const char* text, size_t blockStart,
+                                                     uint64_t candidates, std::string_view needle) {
+    for (; candidates != 0; candidates = _blsr_u64(candidates)) {
+        const size_t offset = blockStart + _tzcnt_u64(candidates);
+        if (std::memcmp(text + offset, needle.data(), needle.size()) == 0) return offset;
+    }
+    return std::string_view::npos;
+}
+
+// Tests 64 to 128 candidate positions at a time on two rare needle bytes and compares the
+// whole needle only where both agree, so that a common first byte does not stop the scan
+// every few bytes as it stops a memchr-driven search.
+__attribute__((target("avx2,bmi"))) size_t findAvx2(std::string_view haystack,
+                                                    std::string_view needle, size_t firstProbe,
+                                                    size_t secondProbe) {
+    const size_t n = needle.size();
+    if (haystack.size() < n + 64) return haystack.find(needle);
+
+    const Probe probe{firstProbe, secondProbe, _mm256_set1_epi8(needle[firstProbe]),
+                      _mm256_set1_epi8(needle[secondProbe])};
     const char* text = haystack.data();
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
-    const size_t lastStart = haystack.size() - n;  // last position a match can start at
-    size_t at = 0;
-    for (; at + 32 <= lastStart + 1; at += 32) {
-        const __m256i blockFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
-        const __m256i blockLast =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + n - 1));
-        auto candidates = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi8(blockFirst, first), _mm256_cmpeq_epi8(blockLast, last))));
-        while (candidates != 0) {
-            const size_t offset = at + _tzcnt_u32(candidates);
-            if (std::memcmp(text + offset + 1, needle.data() + 1, n - 2) == 0) return offset;
-            candidates = _blsr_u32(candidates);
+    const size_t positions = haystack.size() - n + 1;  // where a match can start
+
+    // One unaligned block first, then blocks whose first-probe loads are aligned: a load
+    // that straddles two cache lines costs twice. The overlap is checked twice, harmlessly.
+    const __m256i head0 = candidates32(text, probe);
+    const __m256i head1 = candidates32(text + 32, probe);
+    if (const size_t found = confirm(text, 0, bits64(head0, head1), needle);
+        found != std::string_view::npos) {
+        return found;
+    }
+    size_t at = (32 - reinterpret_cast<uintptr_t>(text + firstProbe) % 32) % 32;
+
+    for (; at + 128 <= positions; at += 128) {
+        const __m256i c0 = candidates32(text + at, probe);
+        const __m256i c1 = candidates32(text + at + 32, probe);
+        const __m256i c2 = candidates32(text + at + 64, probe);
+        const __m256i c3 = candidates32(text + at + 96, probe);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3));
+        if (_mm256_testz_si256(any, any)) continue;
+        // Only plain masks stay live across the comparisons, so nothing spills in the loop.
+        const uint64_t low = bits64(c0, c1);
+        const uint64_t high = bits64(c2, c3);
+        if (size_t found = confirm(text, at, low, needle); found != std::string_view::npos) {
+            return found;
+        }
+        if (size_t found = confirm(text, at + 64, high, needle); found != std::string_view::npos) {
+            return found;
         }
     }
     const size_t rest = haystack.substr(at).find(needle);
@@ -63,11 +116,8 @@ __attribute__((target("avx2,popcnt"))) size_t countAvx2(std::string_view text, c
     for (; at + 64 <= text.size(); at += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32));
-        const auto maskA =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, wanted)));
-        const auto maskB =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, wanted)));
-        count += static_cast<size_t>(_mm_popcnt_u64((uint64_t{maskB} << 32) | maskA));
+        count += static_cast<size_t>(
+            _mm_popcnt_u64(bits64(_mm256_cmpeq_epi8(a, wanted), _mm256_cmpeq_epi8(b, wanted))));
     }
     return count + countPortable(text.substr(at), byte);
 }
@@ -82,11 +132,37 @@ bool haveAvx2() {
 
 }  // namespace
 
-size_t findBytes(std::string_view haystack, std::string_view needle) {
+NeedleSearch::NeedleSearch(std::string_view needle) : needle_(needle) {
+    if (needle.size() < 2) return;
+    auto rarer = [&](size_t a, size_t b) { return commonness(needle[a]) < commonness(needle[b]); };
+    size_t best = 0;
+    for (size_t i = 1; i < needle.size(); ++i) {
+        if (rarer(i, best)) best = i;
+    }
+    // The second probe is the next rarest position, preferably holding another byte.
+    size_t second = best == 0 ? 1 : 0;
+    for (size_t i = 0; i < needle.size(); ++i) {
+        if (i == best) continue;
+        const bool distinct = needle[i] != needle[best];
+        const bool secondDistinct = needle[second] != needle[best];
+        if ((distinct && !secondDistinct) || (distinct == secondDistinct && rarer(i, second))) {
+            second = i;
+        }
+    }
+    firstProbe_ = std::min(best, second);
+    secondProbe_ = std::max(best, second);
+}
+
+size_t NeedleSearch::in(std::string_view haystack) const {
+    if (needle_.size() == 1) {
+        const void* hit = std::memchr(haystack.data(), needle_[0], haystack.size());
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - haystack.data())
+                   : std::string_view::npos;
+    }
 #ifdef QUILLET_HAVE_AVX2_PATH
-    if (haveAvx2()) return findAvx2(haystack, needle);
+    if (haveAvx2()) return findAvx2(haystack, needle_, firstProbe_, secondProbe_);
 #endif
-    return findPortable(haystack, needle);
+    return haystack.find(needle_);
 }
 
 size_t countByte(std::string_view text, char byte) {

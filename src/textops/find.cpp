@@ -9,12 +9,13 @@ int64_t FindNext(std::string_view text, std::string_view needle, int64_t start) 
     if (start < 0 || start > size) start = 0;
     const auto from = static_cast<size_t>(start);
 
-    const size_t ahead = findBytes(text.substr(from), needle);
+    const NeedleSearch search(needle);
+    const size_t ahead = search.in(text.substr(from));
     if (ahead != std::string_view::npos) return start + static_cast<int64_t>(ahead);
     if (from == 0) return -1;
 
     // Wrap around: only occurrences that end before the start count.
-    const size_t behind = findBytes(text.substr(0, from), needle);
+    const size_t behind = search.in(text.substr(0, from));
     return behind == std::string_view::npos ? -1 : static_cast<int64_t>(behind);
 }
 

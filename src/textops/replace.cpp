@@ -1,4 +1,7 @@
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include "textops/byte_search.h"
 #include "textops/textops.h"
@@ -7,6 +10,19 @@ namespace quillet::textops {
 
 namespace {
 
+// Asks for transparent huge pages on a large fresh buffer: filling 256 MiB otherwise
+// takes 65,536 page faults, which cost more than the copy itself (the kernel's zeroing
+// of the new pages remains either way).
+void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    if (size < 8 * kHugePage) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
 // A string of exactly `size` bytes filled by `fill`, without zeroing it first.
 template <typename Fill>
 std::string buildString(size_t size, Fill fill) {
@@ -14,18 +30,18 @@ std::string buildString(size_t size, Fill fill) {
     // Return `size`, not the length handed to the callback: libstdc++ 12 may pass the
     // grown capacity there instead of the requested size.
     out.resize_and_overwrite(size, [&](char* data, size_t) {
+        adviseHugePages(data, size);
         fill(data);
         return size;
     });
     return out;
 }
 
-size_t countOccurrences(std::string_view text, std::string_view needle) {
+size_t countOccurrences(std::string_view text, const NeedleSearch& search, size_t needleSize) {
     size_t count = 0;
-    for (size_t at = findBytes(text, needle); at != std::string_view::npos;) {
+    for (size_t at = search.in(text); at != std::string_view::npos; at = search.in(text)) {
         ++count;
-        text.remove_prefix(at + needle.size());
-        at = findBytes(text, needle);
+        text.remove_prefix(at + needleSize);
     }
     return count;
 }
@@ -52,15 +68,15 @@ ReplaceNextResult ReplaceNext(std::string_view text, std::string_view needle,
 ReplaceAllResult ReplaceAll(std::string_view text, std::string_view needle,
                             std::string_view replacement) {
     if (needle.empty()) return {std::string(text), 0};
-    const size_t count = countOccurrences(text, needle);
+    const NeedleSearch search(needle);
+    const size_t count = countOccurrences(text, search, needle.size());
     if (count == 0) return {std::string(text), 0};
 
     // Counting first lets the result be allocated once at its exact size.
     const size_t size = text.size() - count * needle.size() + count * replacement.size();
     std::string result = buildString(size, [&](char* out) {
         std::string_view rest = text;
-        for (size_t at = findBytes(rest, needle); at != std::string_view::npos;
-             at = findBytes(rest, needle)) {
+        for (size_t at = search.in(rest); at != std::string_view::npos; at = search.in(rest)) {
             std::memcpy(out, rest.data(), at);
             out += at;
             std::memcpy(out, replacement.data(), replacement.size());

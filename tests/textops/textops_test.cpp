@@ -32,16 +32,19 @@ TEST(FindNext, SearchesFromTheStartThenWraps) {
 // byte value, including matches that touch the very end of the text.
 TEST(FindNext, AgreesWithAPlainSearchOnRandomTexts) {
     std::mt19937 random(7);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         const int alphabet = round % 3 == 0 ? 2 : 256;  // few letters: many near-misses
         std::uniform_int_distribution<int> byte(0, alphabet - 1);
-        std::string text(random() % 200, '\0');
-        for (char& c : text)
+        std::string storage(random() % 700, '\0');
+        for (char& c : storage)
             c = static_cast<char>(byte(random) + (alphabet == 2 ? 'a' : 0));
+        // Varying offsets make the vectorised loop meet every alignment.
+        const std::string_view text =
+            std::string_view(storage).substr(random() % 40 % (storage.size() + 1));
         std::string needle;
         if (!text.empty() && round % 2 == 0) {
             const size_t at = random() % text.size();
-            needle = text.substr(at, 1 + random() % 40);
+            needle = std::string(text.substr(at, 1 + random() % 40));
         } else {
             needle.resize(1 + random() % 5);
             for (char& c : needle)
@@ -52,7 +55,7 @@ TEST(FindNext, AgreesWithAPlainSearchOnRandomTexts) {
         int64_t expected = -1;
         if (const size_t ahead = text.find(needle, start); ahead != std::string::npos) {
             expected = static_cast<int64_t>(ahead);
-        } else if (const size_t behind = std::string_view(text).substr(0, start).find(needle);
+        } else if (const size_t behind = text.substr(0, start).find(needle);
                    behind != std::string::npos) {
             expected = static_cast<int64_t>(behind);
         }
