@@ -1,6 +1,8 @@
 # Third-party libraries, all from Debian's archive (scripts/install-deps).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+find_package(OpenSSL 3 REQUIRED)
+find_package(CURL 7.85 REQUIRED)
 
 if(QUILLET_BUILD_TESTS)
   find_package(GTest REQUIRED)

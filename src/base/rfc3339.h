@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillet {
+
+// Whether the text is exactly one strict RFC 3339 date-time, such as
+// 2025-03-01T09:30:00Z or 2025-03-01T10:30:00.25+01:00: upper-case "T" and "Z", every
+// field two digits (the year four), calendar ranges checked with leap years, no leap
+// second, nothing before or after.
+bool isRfc3339DateTime(std::string_view text);
+
+}  // namespace quillet

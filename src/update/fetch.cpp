@@ -1,0 +1,75 @@
+#include "update/fetch.h"
+
+#include <openssl/evp.h>
+
+#include "atomicfile/atomic_file.h"
+#include "update/http_get.h"
+#include "update/platform.h"
+
+namespace quillet::update {
+
+namespace {
+
+constexpr mode_t kPackageMode = 0644;
+
+std::string sha256Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0xF]);
+    }
+    return hex;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<Fetched> Fetch(Deadline deadline, std::string_view url, std::string_view publicKey,
+                      const NetworkOptions& options) {
+    if (!isHttpsAddress(url)) return fail("update URL must be HTTPS");
+    const Result<HttpResponse> response = httpGet(url, deadline, kMaxManifestSize, options);
+    if (!response) return std::unexpected(response.error());
+    if (response->code != 200) return fail("update server returned " + response->status);
+
+    Result<Manifest> manifest = Decode(response->body);
+    if (!manifest) return std::unexpected(manifest.error());
+    if (Status verified = Verify(publicKey, *manifest); !verified) {
+        return std::unexpected(verified.error());
+    }
+    Result<update::Artifact> artifact = manifest->Artifact(kRunningOs, kRunningArch);
+    if (!artifact) return std::unexpected(artifact.error());
+    return Fetched{std::move(*manifest), std::move(*artifact)};
+}
+
+Status DownloadVerified(Deadline deadline, const update::Artifact& artifact,
+                        std::string_view destination, const NetworkOptions& options) {
+    if (!isHttpsAddress(artifact.URL)) return fail("artifact URL must be HTTPS");
+    // One byte over the limit tells a package that is too large from one that fits.
+    const Result<HttpResponse> response =
+        httpGet(artifact.URL, deadline, kMaxPackageSize + 1, options);
+    if (!response) return std::unexpected(response.error());
+    if (response->code != 200) return fail("download server returned " + response->status);
+    if (response->body.size() > kMaxPackageSize) return fail("update package is too large");
+
+    // The bytes checked are the bytes written.
+    if (!equalIgnoringAsciiCase(sha256Hex(response->body), artifact.SHA256)) {
+        return fail("downloaded update SHA-256 does not match signed manifest");
+    }
+    return atomicfile::Write(destination, response->body, kPackageMode);
+}
+
+}  // namespace quillet::update

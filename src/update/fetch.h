@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "update/manifest.h"
+
+// The network side of updates: fetching and verifying the manifest, and downloading the
+// package only if its SHA-256 value matches the signed one. Nothing here runs a package.
+namespace quillet::update {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// At most this much of a manifest is read; the rest is ignored.
+inline constexpr size_t kMaxManifestSize = 262144;
+// A package may be this large, and no larger.
+inline constexpr size_t kMaxPackageSize = 536870912;
+
+struct NetworkOptions {
+    // Tests only: trust this CA file instead of the system's roots. Production code never
+    // sets it, and nothing in the environment can.
+    std::string testOnlyCaFile;
+};
+
+struct Fetched {
+    Manifest manifest;
+    update::Artifact artifact;  // the package for the platform this program was built for
+};
+
+// Downloads the manifest, checks its signature under `publicKey` and picks this
+// platform's package.
+Result<Fetched> Fetch(Deadline deadline, std::string_view url, std::string_view publicKey,
+                      const NetworkOptions& options = {});
+
+// Downloads the package and writes it to `destination` (mode 0644) only when its SHA-256
+// value equals the artifact's.
+Status DownloadVerified(Deadline deadline, const update::Artifact& artifact,
+                        std::string_view destination, const NetworkOptions& options = {});
+
+// A file name for the save dialog, from the last element of the package address's path;
+// "Quillet-update" when there is no usable one.
+std::string SuggestedFilename(const update::Artifact& artifact);
+
+}  // namespace quillet::update
