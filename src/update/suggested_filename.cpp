@@ -30,7 +30,7 @@ bool hasControlCharacter(std::string_view name) {
 }  // namespace
 
 std::string SuggestedFilename(const update::Artifact& artifact) {
-    const UrlHandle url = parseUrl(artifact.URL, CURLU_NON_SUPPORT_SCHEME);
+    const UrlHandle url = parseUrl(artifact.URL, CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
     if (!url) return std::string(kFallbackName);
     const std::optional<std::string> path = urlPart(url, CURLUPART_PATH, CURLU_URLDECODE);
     if (!path) return std::string(kFallbackName);
