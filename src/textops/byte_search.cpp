@@ -40,12 +40,24 @@ struct Probe {
     __m256i secondByte;
 };
 
+// Byte i is 0xFF when position at + i holds the needle's byte at that probe.
+__attribute__((target("avx2"))) inline __m256i firstProbeMatches(const char* at,
+                                                                 const Probe& probe) {
+    const __m256i bytes =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.firstOffset));
+    return _mm256_cmpeq_epi8(bytes, probe.firstByte);
+}
+
+__attribute__((target("avx2"))) inline __m256i secondProbeMatches(const char* at,
+                                                                  const Probe& probe) {
+    const __m256i bytes =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.secondOffset));
+    return _mm256_cmpeq_epi8(bytes, probe.secondByte);
+}
+
 // Byte i is 0xFF when position at + i holds both probe bytes where the needle has them.
 __attribute__((target("avx2"))) inline __m256i candidates32(const char* at, const Probe& probe) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.firstOffset));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probe.secondOffset));
-    return _mm256_and_si256(_mm256_cmpeq_epi8(a, probe.firstByte),
-                            _mm256_cmpeq_epi8(b, probe.secondByte));
+    return _mm256_and_si256(firstProbeMatches(at, probe), secondProbeMatches(at, probe));
 }
 
 __attribute__((target("avx2"))) inline uint64_t bits64(__m256i low, __m256i high) {
@@ -63,49 +75,64 @@ __attribute__((target("bmi"))) inline size_t confirm(const char* text, size_t bl
     return std::string_view::npos;
 }
 
+__attribute__((target("avx2"))) inline uint64_t candidates64(const char* at, const Probe& probe) {
+    return bits64(candidates32(at, probe), candidates32(at + 32, probe));
+}
+
 // Tests 64 to 128 candidate positions at a time on two rare needle bytes and compares the
 // whole needle only where both agree, so that a common first byte does not stop the scan
 // every few bytes as it stops a memchr-driven search.
-__attribute__((target("avx2,bmi"))) size_t findAvx2(std::string_view haystack,
+__attribute__((target("avx2,bmi"))) size_t findAvx2(std::string_view haystack, size_t from,
                                                     std::string_view needle, size_t firstProbe,
                                                     size_t secondProbe) {
+    constexpr size_t npos = std::string_view::npos;
     const size_t n = needle.size();
-    if (haystack.size() < n + 64) return haystack.find(needle);
+    if (haystack.size() < n || from > haystack.size() - n) return npos;
+    const size_t positions = haystack.size() - n + 1;  // where a match can start
+    if (positions - from < 192) return haystack.find(needle, from);
 
     const Probe probe{firstProbe, secondProbe, _mm256_set1_epi8(needle[firstProbe]),
                       _mm256_set1_epi8(needle[secondProbe])};
     const char* text = haystack.data();
-    const size_t positions = haystack.size() - n + 1;  // where a match can start
 
-    // One unaligned block first, then blocks whose first-probe loads are aligned: a load
-    // that straddles two cache lines costs twice. The overlap is checked twice, harmlessly.
-    const __m256i head0 = candidates32(text, probe);
-    const __m256i head1 = candidates32(text + 32, probe);
-    if (const size_t found = confirm(text, 0, bits64(head0, head1), needle);
-        found != std::string_view::npos) {
-        return found;
+    // Step back to where the first probe's loads are aligned (a load that straddles two
+    // cache lines costs twice) and ignore the positions before `from`. Right at the start
+    // of the text there is no room to step back: one unaligned block goes first there.
+    const size_t misalignment = reinterpret_cast<uintptr_t>(text + from + firstProbe) % 32;
+    size_t at = from;
+    uint64_t candidates = 0;
+    if (misalignment <= from) {
+        at = from - misalignment;
+        candidates = candidates64(text + at, probe) & (~uint64_t{0} << misalignment);
+        if (size_t found = confirm(text, at, candidates, needle); found != npos) return found;
+        at += 64;
+    } else {
+        if (size_t found = confirm(text, at, candidates64(text + at, probe), needle);
+            found != npos) {
+            return found;
+        }
+        at += 32 - misalignment;  // positions already checked are checked again, harmlessly
     }
-    size_t at = (32 - reinterpret_cast<uintptr_t>(text + firstProbe) % 32) % 32;
 
     for (; at + 128 <= positions; at += 128) {
-        const __m256i c0 = candidates32(text + at, probe);
-        const __m256i c1 = candidates32(text + at + 32, probe);
-        const __m256i c2 = candidates32(text + at + 64, probe);
-        const __m256i c3 = candidates32(text + at + 96, probe);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3));
+        // The rarer probe alone rules out most blocks, at the cost of one load per 32 bytes.
+        const __m256i a0 = firstProbeMatches(text + at, probe);
+        const __m256i a1 = firstProbeMatches(text + at + 32, probe);
+        const __m256i a2 = firstProbeMatches(text + at + 64, probe);
+        const __m256i a3 = firstProbeMatches(text + at + 96, probe);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a0, a1), _mm256_or_si256(a2, a3));
         if (_mm256_testz_si256(any, any)) continue;
         // Only plain masks stay live across the comparisons, so nothing spills in the loop.
-        const uint64_t low = bits64(c0, c1);
-        const uint64_t high = bits64(c2, c3);
-        if (size_t found = confirm(text, at, low, needle); found != std::string_view::npos) {
-            return found;
-        }
-        if (size_t found = confirm(text, at + 64, high, needle); found != std::string_view::npos) {
-            return found;
-        }
+        const uint64_t low =
+            bits64(_mm256_and_si256(a0, secondProbeMatches(text + at, probe)),
+                   _mm256_and_si256(a1, secondProbeMatches(text + at + 32, probe)));
+        const uint64_t high =
+            bits64(_mm256_and_si256(a2, secondProbeMatches(text + at + 64, probe)),
+                   _mm256_and_si256(a3, secondProbeMatches(text + at + 96, probe)));
+        if (size_t found = confirm(text, at, low, needle); found != npos) return found;
+        if (size_t found = confirm(text, at + 64, high, needle); found != npos) return found;
     }
-    const size_t rest = haystack.substr(at).find(needle);
-    return rest == std::string_view::npos ? rest : at + rest;
+    return haystack.find(needle, at);
 }
 
 __attribute__((target("avx2,popcnt"))) size_t countAvx2(std::string_view text, char byte) {
@@ -149,20 +176,21 @@ NeedleSearch::NeedleSearch(std::string_view needle) : needle_(needle) {
             second = i;
         }
     }
-    firstProbe_ = std::min(best, second);
-    secondProbe_ = std::max(best, second);
+    firstProbe_ = best;
+    secondProbe_ = second;
 }
 
-size_t NeedleSearch::in(std::string_view haystack) const {
+size_t NeedleSearch::in(std::string_view haystack, size_t from) const {
+    if (from >= haystack.size()) return std::string_view::npos;
     if (needle_.size() == 1) {
-        const void* hit = std::memchr(haystack.data(), needle_[0], haystack.size());
+        const void* hit = std::memchr(haystack.data() + from, needle_[0], haystack.size() - from);
         return hit ? static_cast<size_t>(static_cast<const char*>(hit) - haystack.data())
                    : std::string_view::npos;
     }
 #ifdef QUILLET_HAVE_AVX2_PATH
-    if (haveAvx2()) return findAvx2(haystack, needle_, firstProbe_, secondProbe_);
+    if (haveAvx2()) return findAvx2(haystack, from, needle_, firstProbe_, secondProbe_);
 #endif
-    return haystack.find(needle_);
+    return haystack.find(needle_, from);
 }
 
 size_t countByte(std::string_view text, char byte) {

@@ -13,15 +13,15 @@ class NeedleSearch {
     // `needle` must not be empty.
     explicit NeedleSearch(std::string_view needle);
 
-    // Offset of the leftmost occurrence in `haystack`, or npos.
-    size_t in(std::string_view haystack) const;
+    // Offset of the leftmost occurrence in `haystack` that starts at or after `from`, or npos.
+    size_t in(std::string_view haystack, size_t from = 0) const;
 
   private:
     std::string_view needle_;
-    // The two needle positions whose bytes are least common in ordinary text: a candidate
-    // must match both before the whole needle is compared.
+    // The needle positions whose bytes are least common in ordinary text, the rarest first:
+    // a candidate must match both before the whole needle is compared.
     size_t firstProbe_ = 0;
-    size_t secondProbe_ = 0;
+    size_t secondProbe_ = 1;
 };
 
 // Number of bytes equal to `byte`.

@@ -10,8 +10,8 @@ int64_t FindNext(std::string_view text, std::string_view needle, int64_t start) 
     const auto from = static_cast<size_t>(start);
 
     const NeedleSearch search(needle);
-    const size_t ahead = search.in(text.substr(from));
-    if (ahead != std::string_view::npos) return start + static_cast<int64_t>(ahead);
+    const size_t ahead = search.in(text, from);
+    if (ahead != std::string_view::npos) return static_cast<int64_t>(ahead);
     if (from == 0) return -1;
 
     // Wrap around: only occurrences that end before the start count.

@@ -1,7 +1,4 @@
-#include <cstdint>
 #include <cstring>
-
-#include <sys/mman.h>
 
 #include "textops/byte_search.h"
 #include "textops/textops.h"
@@ -10,19 +7,6 @@ namespace quillet::textops {
 
 namespace {
 
-// Asks for transparent huge pages on a large fresh buffer: filling 256 MiB otherwise
-// takes 65,536 page faults, which cost more than the copy itself (the kernel's zeroing
-// of the new pages remains either way).
-void adviseHugePages([[maybe_unused]] char* data, [[maybe_unused]] size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    if (size < 8 * kHugePage) return;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
-    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
-}
-
 // A string of exactly `size` bytes filled by `fill`, without zeroing it first.
 template <typename Fill>
 std::string buildString(size_t size, Fill fill) {
@@ -30,7 +14,6 @@ std::string buildString(size_t size, Fill fill) {
     // Return `size`, not the length handed to the callback: libstdc++ 12 may pass the
     // grown capacity there instead of the requested size.
     out.resize_and_overwrite(size, [&](char* data, size_t) {
-        adviseHugePages(data, size);
         fill(data);
         return size;
     });
@@ -39,9 +22,9 @@ std::string buildString(size_t size, Fill fill) {
 
 size_t countOccurrences(std::string_view text, const NeedleSearch& search, size_t needleSize) {
     size_t count = 0;
-    for (size_t at = search.in(text); at != std::string_view::npos; at = search.in(text)) {
+    for (size_t at = search.in(text); at != std::string_view::npos;
+         at = search.in(text, at + needleSize)) {
         ++count;
-        text.remove_prefix(at + needleSize);
     }
     return count;
 }
@@ -75,15 +58,16 @@ ReplaceAllResult ReplaceAll(std::string_view text, std::string_view needle,
     // Counting first lets the result be allocated once at its exact size.
     const size_t size = text.size() - count * needle.size() + count * replacement.size();
     std::string result = buildString(size, [&](char* out) {
-        std::string_view rest = text;
-        for (size_t at = search.in(rest); at != std::string_view::npos; at = search.in(rest)) {
-            std::memcpy(out, rest.data(), at);
-            out += at;
+        size_t copied = 0;  // the text before this offset is in `out` already
+        for (size_t at = search.in(text); at != std::string_view::npos;
+             at = search.in(text, copied)) {
+            std::memcpy(out, text.data() + copied, at - copied);
+            out += at - copied;
             std::memcpy(out, replacement.data(), replacement.size());
             out += replacement.size();
-            rest.remove_prefix(at + needle.size());
+            copied = at + needle.size();
         }
-        std::memcpy(out, rest.data(), rest.size());
+        std::memcpy(out, text.data() + copied, text.size() - copied);
     });
     return {std::move(result), static_cast<int64_t>(count)};
 }
