@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct NetworkOptions {
     // Tests only: trust this CA file instead of the system's roots. Production code never
     // sets it, and nothing in the environment can.
     std::string testOnlyCaFile;
+    // Ends the exchange early when stop is requested (the editor is closing).
+    std::stop_token stop;
 };
 
 struct Fetched {

@@ -14,7 +14,13 @@ struct Transfer {
     size_t maxBody = 0;
     bool refusedStatus = false;  // a body arrived for a status other than 200
     CURL* handle = nullptr;
+    std::stop_token stop;
 };
+
+// libcurl calls this about once a second and whenever data moves; non-zero aborts.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+}
 
 // Each response, redirects included, starts with its status line; the last one wins.
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -91,6 +97,7 @@ Result<HttpResponse> httpGet(std::string_view url, Deadline deadline, size_t max
     Transfer transfer;
     transfer.maxBody = maxBody;
     transfer.handle = curl;
+    transfer.stop = options.stop;
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string address(url);
 
@@ -111,6 +118,9 @@ Result<HttpResponse> httpGet(std::string_view url, Deadline deadline, size_t max
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (!options.testOnlyCaFile.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, options.testOnlyCaFile.c_str());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);

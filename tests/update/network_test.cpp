@@ -87,7 +87,9 @@ class Network : public ::testing::Test {
     }
     static void TearDownTestSuite() { delete certificates_; }
 
-    NetworkOptions trusted() const { return {certificates_->caFile()}; }
+    NetworkOptions trusted() const {
+        return {.testOnlyCaFile = certificates_->caFile(), .stop = {}};
+    }
 
     // A signed manifest whose package for this platform is /package on the server.
     std::string signedManifest(std::string_view packageSha256) {
@@ -275,7 +277,7 @@ TEST_F(Network, AnUntrustedCertificateIsRefused) {
     server_.start();
     const Result<Fetched> fetched =
         Fetch(secondsFromNow(20), server_.url("/manifest"), signer_.publicKey(),
-              NetworkOptions{certificates_->otherCaFile()});
+              NetworkOptions{.testOnlyCaFile = certificates_->otherCaFile(), .stop = {}});
     ASSERT_FALSE(fetched);
     EXPECT_NE(fetched.error().message.find("certificate"), std::string::npos)
         << fetched.error().message;

@@ -1,0 +1,318 @@
+#include "app/byte_editor.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QScrollBar>
+#include <utility>
+
+#include "base/utf8.h"
+
+namespace quillet::app {
+
+namespace {
+
+// Raw bytes of a selection, beside text/plain for other programs.
+constexpr char kBytesMimeType[] = "application/x-quillet-bytes";
+// Room for typing after a load, so the first keystroke does not regrow the whole buffer.
+constexpr size_t kHeadroom = size_t{16} << 20;
+constexpr int kMinimumRows = 16;
+
+// Stock QScintilla's accessibility support counts characters from the start of the
+// document on every update, which makes each keystroke cost time in proportion to the
+// document. This plain interface keeps role, name and focus without any such count.
+QAccessibleInterface* editorAccessibility(const QString& className, QObject* object) {
+    if (className != QLatin1String(ByteEditor::staticMetaObject.className()) ||
+        !object->isWidgetType()) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText,
+                                 "Document");
+}
+
+void installAccessibilityOnce() {
+    static const bool installed = [] {
+        QAccessible::installFactory(editorAccessibility);
+        return true;
+    }();
+    (void)installed;
+}
+
+int digitsOf(int64_t number) {
+    int digits = 1;
+    while (number >= 10) {
+        number /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+ByteEditor::ByteEditor(QWidget* parent) : QsciScintillaBase(parent) {
+    installAccessibilityOnce();
+    configure();
+}
+
+void ByteEditor::configure() {
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    // Insertions and deletions are announced before they happen; only those two, so that
+    // Scintilla's own after-change hooks never run. The handler runs once, queued, after.
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT,
+                  static_cast<long>(font.pointSize() > 0 ? font.pointSize() : 10));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, 0L);
+    SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, 0L);
+    SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, 0L);
+
+    SendScintilla(SCI_SETMARGINTYPEN, 0, static_cast<long>(SC_MARGIN_NUMBER));
+    SendScintilla(SCI_SETMARGINWIDTHN, 1, 0L);
+    SendScintilla(SCI_SETMARGINWIDTHN, 2, 0L);
+    applyPalette();
+
+    const auto rowHeight = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0L));
+    setMinimumHeight(kMinimumRows * rowHeight + 2 * frameWidth() +
+                     horizontalScrollBar()->sizeHint().height());
+
+    placeholder_ = new QLabel(QString::fromUtf8("Start typing\u2026"), viewport());
+    placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    placeholder_->setFont(font);
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modification, const char*, int, int, int, int, int, int, int) {
+                onModified(position, modification);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if ((updated & SC_UPDATE_SELECTION) == 0) return;
+        const long quiet = std::exchange(quietCaret_, -1);
+        if (quiet >= 0 && quiet == SendScintilla(SCI_GETCURRENTPOS)) return;
+        if (onCursorMoved) onCursorMoved();
+    });
+    updateMarginWidth();
+    updatePlaceholder();
+}
+
+void ByteEditor::applyPalette() {
+    const QPalette colours = palette();
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, colours.color(QPalette::Base));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colours.color(QPalette::Text));
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, colours.color(QPalette::Window));
+    SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, colours.color(QPalette::PlaceholderText));
+    SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
+    SendScintilla(SCI_SETSELBACK, 1, colours.color(QPalette::Highlight));
+    SendScintilla(SCI_SETSELFORE, 1, colours.color(QPalette::HighlightedText));
+    if (placeholder_ != nullptr) {
+        QPalette labelColours = placeholder_->palette();
+        labelColours.setColor(QPalette::WindowText, colours.color(QPalette::PlaceholderText));
+        placeholder_->setPalette(labelColours);
+    }
+    marginDigits_ = 0;  // the margin's width depends on the font metrics just reset
+    updateMarginWidth();
+}
+
+void ByteEditor::setBytes(std::string_view bytes) {
+    // No notifications while the program itself sets the text, and no layout of wrapped
+    // lines while it goes in: wrapping is switched back on once the text is there.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + kHeadroom));
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(std::min<long>(
+                                             caret, static_cast<long>(bytes.size()))));
+    SendScintilla(SCI_SETWRAPMODE, wrap);
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    updateMarginWidth();
+    updatePlaceholder();
+}
+
+std::string_view ByteEditor::bytes() const {
+    const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return {text, length()};
+}
+
+void ByteEditor::copyBytes(std::string& out) const {
+    const size_t total = length();
+    const auto gap = static_cast<size_t>(SendScintilla(SCI_GETGAPPOSITION));
+    out.resize(total);
+    if (gap > 0) {
+        const auto* before = reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, 0UL, 0L + static_cast<long>(gap)));
+        std::copy_n(before, gap, out.data());
+    }
+    if (total > gap) {
+        const auto* after = reinterpret_cast<const char*>(SendScintilla(
+            SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), static_cast<long>(total - gap)));
+        std::copy_n(after, total - gap, out.data() + gap);
+    }
+}
+
+size_t ByteEditor::length() const {
+    return static_cast<size_t>(SendScintilla(SCI_GETLENGTH));
+}
+
+int64_t ByteEditor::lineCount() const {
+    return SendScintilla(SCI_GETLINECOUNT);
+}
+
+int64_t ByteEditor::caretRow() const {
+    return SendScintilla(SCI_LINEFROMPOSITION,
+                         static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+int64_t ByteEditor::caretColumn() const {
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart =
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretRow()));
+    if (position <= lineStart) return 0;
+    // Only the caret's own line is read; the gap sits at the caret, so this moves nothing.
+    const auto* line = reinterpret_cast<const char*>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), position - lineStart));
+    return static_cast<int64_t>(countCodePoints({line, static_cast<size_t>(position - lineStart)}));
+}
+
+void ByteEditor::setCaretQuietly(int64_t byteOffset) {
+    quietCaret_ = static_cast<long>(byteOffset);
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(byteOffset));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void ByteEditor::setWordWrap(bool on) {
+    SendScintilla(SCI_SETWRAPMODE, static_cast<long>(on ? SC_WRAP_WORD : SC_WRAP_NONE));
+    viewport()->update();
+}
+
+void ByteEditor::setLineNumbersVisible(bool visible) {
+    lineNumbers_ = visible;
+    marginDigits_ = 0;
+    updateMarginWidth();
+}
+
+void ByteEditor::undo() {
+    SendScintilla(SCI_UNDO);
+}
+void ByteEditor::redo() {
+    SendScintilla(SCI_REDO);
+}
+void ByteEditor::selectAllText() {
+    SendScintilla(SCI_SELECTALL);
+}
+
+void ByteEditor::onModified(int, int modification) {
+    if ((modification & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0 || changePending_) return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { deliverChange(); }, Qt::QueuedConnection);
+}
+
+void ByteEditor::deliverChange() {
+    changePending_ = false;
+    updateMarginWidth();
+    updatePlaceholder();
+    if (onChanged) onChanged();
+}
+
+void ByteEditor::updateMarginWidth() {
+    const int digits = lineNumbers_ ? std::max(2, digitsOf(lineCount())) : 0;
+    if (digits == marginDigits_) return;
+    marginDigits_ = digits;
+    long width = 0;
+    if (digits > 0) {
+        const std::string widest(static_cast<size_t>(digits), '9');
+        width = SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, widest.c_str()) + 8;
+    }
+    SendScintilla(SCI_SETMARGINWIDTHN, 0, width);
+    if (placeholder_ != nullptr) placeholder_->move(static_cast<int>(width) + 4, 1);
+}
+
+void ByteEditor::updatePlaceholder() {
+    if (placeholder_ == nullptr) return;
+    const bool empty = length() == 0;
+    if (placeholder_->isVisible() != empty) placeholder_->setVisible(empty);
+    if (empty) placeholder_->adjustSize();
+}
+
+QMimeData* ByteEditor::toMimeData(const QByteArray&, bool) const {
+    // Scintilla hands over its own rendering of the selection; take the bytes instead.
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    QByteArray bytes;
+    if (end > start) {
+        const auto* selected = reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+        bytes = QByteArray(selected, end - start);
+    }
+    auto* mime = new QMimeData;
+    mime->setData(kBytesMimeType, bytes);
+    mime->setText(QString::fromUtf8(bytes));
+    return mime;
+}
+
+QByteArray ByteEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    if (source->hasFormat(kBytesMimeType)) {
+        rectangular = false;
+        return source->data(kBytesMimeType);
+    }
+    return QsciScintillaBase::fromMimeData(source, rectangular);
+}
+
+bool ByteEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasFormat(kBytesMimeType) || QsciScintillaBase::canInsertFromMimeData(source);
+}
+
+void ByteEditor::keyPressEvent(QKeyEvent* event) {
+    // Scintilla's paste would go through its own conversions; insert the bytes as they are.
+    if (event == QKeySequence::Paste) {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        if (mime != nullptr && canInsertFromMimeData(mime)) {
+            bool rectangular = false;
+            const QByteArray bytes = fromMimeData(mime, rectangular);
+            insertAtSelection({bytes.constData(), static_cast<size_t>(bytes.size())});
+        }
+        event->accept();
+        return;
+    }
+    QsciScintillaBase::keyPressEvent(event);
+}
+
+void ByteEditor::insertAtSelection(std::string_view bytes) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETEMPTYSELECTION,
+                  static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void ByteEditor::changeEvent(QEvent* event) {
+    // QScintilla does not follow palette changes by itself.
+    if (event->type() == QEvent::PaletteChange) applyPalette();
+    QsciScintillaBase::changeEvent(event);
+}
+
+void ByteEditor::resizeEvent(QResizeEvent* event) {
+    QsciScintillaBase::resizeEvent(event);
+    updatePlaceholder();
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QLabel>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <Qsci/qsciscintillabase.h>
+
+// The text editor of one tab: QScintilla's raw widget, holding the document's bytes
+// exactly as they came (invalid UTF-8, CR LF, lone CR and NUL included). Text goes in and
+// out only through Scintilla messages with explicit lengths, never through QString.
+namespace quillet::app {
+
+class ByteEditor : public QsciScintillaBase {
+    Q_OBJECT
+
+  public:
+    explicit ByteEditor(QWidget* parent = nullptr);
+
+    // Replaces the whole text without notifying the change handler, and empties undo.
+    void setBytes(std::string_view bytes);
+
+    // The whole text, valid until the next change. Moves Scintilla's gap; use copyBytes
+    // where the text is only read.
+    std::string_view bytes() const;
+
+    // A copy of the whole text into `out` (reused), without moving the gap.
+    void copyBytes(std::string& out) const;
+
+    size_t length() const;
+    int64_t lineCount() const;  // line feeds plus one; Scintilla keeps this count itself
+
+    // Caret row (line) and column (code points on its line), both from 0.
+    int64_t caretRow() const;
+    int64_t caretColumn() const;
+    // Puts the caret on a byte offset with nothing selected and scrolls it into view,
+    // without running the cursor handler for this move.
+    void setCaretQuietly(int64_t byteOffset);
+
+    void setWordWrap(bool on);
+    void setLineNumbersVisible(bool visible);
+
+    void undo();
+    void redo();
+    void selectAllText();
+
+    // Called once, on the UI thread, right after each user edit (coalesced).
+    std::function<void()> onChanged;
+    // Called after each caret move.
+    std::function<void()> onCursorMoved;
+
+  protected:
+    // Copy, cut, paste and drag-and-drop keep bytes exact: the raw bytes travel under a
+    // private MIME type beside text/plain (Scintilla's own turn NUL into a space and
+    // convert line ends).
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void configure();
+    void applyPalette();
+    void onModified(int position, int modification);
+    void deliverChange();
+    void updateMarginWidth();
+    void updatePlaceholder();
+    void insertAtSelection(std::string_view bytes);
+
+    QLabel* placeholder_ = nullptr;
+    bool changePending_ = false;
+    long quietCaret_ = -1;  // the caret position whose move the cursor handler skips
+    bool lineNumbers_ = true;
+    int marginDigits_ = 0;
+};
+
+}  // namespace quillet::app

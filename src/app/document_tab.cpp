@@ -1,0 +1,104 @@
+#include "app/document_tab.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+#include <openssl/rand.h>
+
+#include "app/editor_state.h"
+#include "app/tab_strip.h"
+#include "base/base64.h"
+#include "base/paths.h"
+
+namespace quillet::app {
+
+namespace {
+
+// The change handler: runs once after each edit through the editor.
+void onEdited(editorState& state, documentTab& tab) {
+    if (tab.loading) return;
+    tab.dirty = true;
+    tab.findFrom = 0;
+    recoverySnapshotStep(tab);
+    refreshTabs(state);
+    refreshTitle(state);
+    updateCursorStatus(state, &tab);
+}
+
+}  // namespace
+
+documentTab::~documentTab() {
+    if (editor) editor->deleteLater();
+}
+
+std::string documentTab::displayName() const {
+    return path.empty() ? "Untitled" : baseName(path);
+}
+
+TabHandle makeDocument(editorState& state, std::string_view path, std::string_view text) {
+    auto tab = std::make_shared<documentTab>();
+    tab->id = randomID();
+    tab->path = std::string(path);
+    tab->editor = new ByteEditor;
+    applyWrap(state, *tab->editor);
+    tab->editor->setLineNumbersVisible(state.cfg.ShowLineNumbers);
+
+    tab->loading = true;
+    tab->editor->setBytes(text);
+    tab->loading = false;
+    tab->recoveryText = std::make_shared<const std::string>(text);
+
+    // The handlers hold the tab weakly: the editor may outlive it until deleteLater runs.
+    const std::weak_ptr<documentTab> weak = tab;
+    tab->editor->onChanged = [&state, weak] {
+        if (const TabHandle handle = weak.lock()) onEdited(state, *handle);
+    };
+    tab->editor->onCursorMoved = [&state, weak] {
+        if (const TabHandle handle = weak.lock()) updateCursorStatus(state, handle.get());
+    };
+    return tab;
+}
+
+std::string randomID() {
+    unsigned char bytes[12];
+    if (RAND_bytes(bytes, sizeof bytes) == 1) {
+        return encodeBase64({reinterpret_cast<const char*>(bytes), sizeof bytes},
+                            Base64Alphabet::UrlSafe);
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+int64_t lineCount(std::string_view text) {
+    return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+void recoverySnapshotStep(documentTab& tab) {
+    const std::unique_lock lock(tab.recoveryMu);
+    tab.recoveryStale = true;
+    ++tab.recoveryVersion;
+    tab.recoveryNeeded = true;
+}
+
+std::string recoveryFilePath(const editorState& state, const documentTab& tab) {
+    return joinPath({state.recoveryDir, tab.id + ".recovery"});
+}
+
+void clearRecovery(const editorState& state, documentTab& tab) {
+    {
+        const std::unique_lock lock(tab.recoveryMu);
+        ++tab.recoveryVersion;
+        tab.recoveryNeeded = false;
+    }
+    // A missing file is the normal case.
+    std::remove(recoveryFilePath(state, tab).c_str());
+}
+
+void setTabPath(documentTab& tab, std::string_view path) {
+    const std::unique_lock lock(tab.recoveryMu);
+    tab.path = std::string(path);
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+#include "app/byte_editor.h"
+
+namespace quillet::app {
+
+struct editorState;
+
+// One open document. The text lives in the editor; the recovery fields are shared with
+// the autosave task under `recoveryMu`, and so is every change of `path`.
+struct documentTab {
+    std::string id;    // names the recovery file; fixed once the tab is in the list
+    std::string path;  // cleaned; empty for an untitled document
+    QPointer<ByteEditor> editor;
+    bool dirty = false;
+    bool loading = false;  // the program itself is setting the text
+    int64_t findFrom = 0;
+
+    mutable std::shared_mutex recoveryMu;
+    // The text of the latest snapshot, copied out by the autosave tick when stale: a
+    // keystroke only marks it stale, it never copies the document.
+    std::shared_ptr<const std::string> recoveryText;
+    bool recoveryStale = false;
+    uint64_t recoveryVersion = 0;
+    bool recoveryNeeded = false;
+
+    documentTab() = default;
+    documentTab(const documentTab&) = delete;
+    documentTab& operator=(const documentTab&) = delete;
+    ~documentTab();
+
+    // "Untitled", or the base name of the path.
+    std::string displayName() const;
+};
+
+using TabHandle = std::shared_ptr<documentTab>;
+
+// A new tab holding `text`, clean, with its editor configured and its handlers wired.
+TabHandle makeDocument(editorState& state, std::string_view path, std::string_view text);
+
+// 16 URL-safe base64 characters from the secure random source, or the nanosecond clock.
+std::string randomID();
+
+// Line feeds plus one.
+int64_t lineCount(std::string_view text);
+
+// The snapshot moves on: one more version, needed, and its text stale until the
+// autosave tick copies the editor's text out.
+void recoverySnapshotStep(documentTab& tab);
+
+// The snapshot is no longer needed; its recovery file goes.
+void clearRecovery(const editorState& state, documentTab& tab);
+
+// The tab's recovery file.
+std::string recoveryFilePath(const editorState& state, const documentTab& tab);
+
+// Sets the tab's path under its lock, as the autosave task reads it.
+void setTabPath(documentTab& tab, std::string_view path);
+
+}  // namespace quillet::app

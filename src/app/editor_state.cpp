@@ -1,0 +1,43 @@
+#include "app/editor_state.h"
+
+#include "app/tab_strip.h"
+
+namespace quillet::app {
+
+editorState::~editorState() {
+    stopTasks(*this);
+    docs.clear();
+    delete window;  // and with it every widget of the window
+}
+
+documentTab* activeDoc(const editorState& state) {
+    if (state.active < 0 || state.active >= static_cast<int64_t>(state.docs.size())) return nullptr;
+    return state.docs[static_cast<size_t>(state.active)].get();
+}
+
+void saveConfig(editorState& state) {
+    if (state.cfgPath.empty()) return;
+    if (const Status saved = config::Save(state.cfgPath, state.cfg); !saved) {
+        setStatus(state, "Could not save settings: " + saved.error().message);
+    }
+}
+
+void applyWrap(const editorState& state, ByteEditor& editor) {
+    editor.setWordWrap(state.cfg.WordWrap);
+}
+
+void setStatus(editorState& state, const QString& text) {
+    if (state.status != nullptr && state.status->text() != text) state.status->setText(text);
+}
+
+void setStatus(editorState& state, std::string_view text) {
+    setStatus(state, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void stopTasks(editorState& state) {
+    for (std::jthread& task : state.tasks)
+        task.request_stop();
+    state.tasks.clear();  // joins
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/document_tab.h"
+#include "app/main_window.h"
+#include "config/config.h"
+
+// The one record every UI operation works on. It belongs to the UI thread; background
+// tasks read only `recoveryDir` and `updatePub`, which never change after start-up.
+namespace quillet::app {
+
+struct editorState {
+    MainWindow* window = nullptr;
+    QLabel* status = nullptr;
+    QWidget* tabBar = nullptr;
+    QScrollArea* tabScroll = nullptr;
+    QStackedWidget* host = nullptr;
+    std::vector<TabHandle> docs;
+    int64_t active = -1;
+    config::Config cfg;
+    std::string cfgPath;
+    std::string recoveryDir;
+    std::string updatePub;
+
+    std::unique_ptr<Dialogs> dialogs;
+    // Update checks and downloads; stopped and joined before the window goes.
+    std::vector<std::jthread> tasks;
+
+    editorState() = default;
+    editorState(const editorState&) = delete;
+    editorState& operator=(const editorState&) = delete;
+    ~editorState();
+};
+
+// The active tab, or null.
+documentTab* activeDoc(const editorState& state);
+
+// Writes the live settings; a failure shows in the status line.
+void saveConfig(editorState& state);
+
+// The editor wraps long lines when WordWrap is on.
+void applyWrap(const editorState& state, ByteEditor& editor);
+
+void setStatus(editorState& state, const QString& text);
+void setStatus(editorState& state, std::string_view text);
+
+// Stops the background tasks and waits for them; they end at their next progress check.
+void stopTasks(editorState& state);
+
+}  // namespace quillet::app

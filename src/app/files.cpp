@@ -1,0 +1,185 @@
+#include "app/files.h"
+
+#include <QLineEdit>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/editor_state.h"
+#include "app/menus.h"
+#include "app/tab_strip.h"
+#include "atomicfile/atomic_file.h"
+#include "base/file_read.h"
+#include "base/paths.h"
+#include "base/utf8.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+constexpr int kMaxLinkHops = 40;
+
+// Exactly one untitled, empty, unchanged tab: the state right after start-up.
+bool isPristine(const editorState& state) {
+    if (state.docs.size() != 1) return false;
+    const documentTab& tab = *state.docs.front();
+    return tab.path.empty() && !tab.dirty && tab.editor->length() == 0;
+}
+
+// Where a save through `path` really goes: a symbolic link is followed to its final
+// target, so the link stays and keeps naming the file the user edits.
+std::string finalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0) return current;
+        target.resize(static_cast<size_t>(length));
+        current = isAbsolutePath(target) ? cleanPath(target) : joinPath({dirName(current), target});
+    }
+    return current;
+}
+
+mode_t permissionBitsOr(const std::string& path, mode_t fallback) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : fallback;
+}
+
+void readAndOpen(editorState& state, const std::string& path) {
+    const Result<std::string> text = readFile(path, kReadLimit);
+    if (!text) {
+        state.dialogs->error(text.error());
+        return;
+    }
+    openLoaded(state, path, *text);
+}
+
+// Saves to `target` once the user has agreed to replace another file there.
+void saveAfterAsking(editorState& state, const TabHandle& tab, const std::string& target) {
+    struct stat info {};
+    const bool replacesAnother =
+        ::lstat(target.c_str(), &info) == 0 && !samePath(target, tab->path);
+    auto write = [&state, tab, target] {
+        if (Status saved = saveDocumentTo(state, *tab, target); !saved)
+            state.dialogs->error(saved.error());
+    };
+    if (!replacesAnother) {
+        write();
+        return;
+    }
+    state.dialogs->confirm(
+        "Replace file?", QString::fromUtf8(target) + " already exists. Do you want to replace it?",
+        [write](bool yes) {
+            if (yes) write();
+        });
+}
+
+}  // namespace
+
+void openDocument(editorState& state) {
+    state.dialogs->openFile([&state](const FileChoice& choice) {
+        if (choice.error) {
+            state.dialogs->error(*choice.error);
+            return;
+        }
+        if (choice.chosen()) readAndOpen(state, cleanPath(choice.path));
+    });
+}
+
+void openPath(editorState& state, std::string_view path) {
+    const std::string cleaned = cleanPath(path);
+    for (size_t i = 0; i < state.docs.size(); ++i) {
+        const std::string& open = state.docs[i]->path;
+        if (!open.empty() && samePath(open, cleaned)) {
+            selectTab(state, static_cast<int64_t>(i));
+            return;
+        }
+    }
+    readAndOpen(state, cleaned);
+}
+
+void openLoaded(editorState& state, std::string_view path, std::string_view text) {
+    const std::string cleaned = cleanPath(path);
+    TabHandle tab = makeDocument(state, cleaned, text);
+    if (isPristine(state)) {
+        clearRecovery(state, *state.docs.front());
+        state.host->removeWidget(state.docs.front()->editor);
+        state.docs.front() = std::move(tab);
+    } else {
+        state.docs.push_back(std::move(tab));
+    }
+    state.cfg.AddRecent(cleaned);
+    saveConfig(state);
+    installMenus(state);
+    selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
+    setStatus(state, "Opened: " + cleaned);
+}
+
+void save(editorState& state) {
+    documentTab* tab = activeDoc(state);
+    if (tab == nullptr) return;
+    if (tab->path.empty()) {
+        saveAs(state);
+        return;
+    }
+    if (Status saved = saveDocumentTo(state, *tab, tab->path); !saved)
+        state.dialogs->error(saved.error());
+}
+
+void saveAs(editorState& state) {
+    if (activeDoc(state) == nullptr) return;
+    const TabHandle tab = state.docs[static_cast<size_t>(state.active)];
+    state.dialogs->openFolder([&state, tab](const FileChoice& folder) {
+        if (folder.error) {
+            state.dialogs->error(*folder.error);
+            return;
+        }
+        if (!folder.chosen()) return;
+        auto* name = new QLineEdit;
+        const std::string shown = tab->displayName();
+        name->setText(tab->path.empty() || shown == "Untitled" ? QString("untitled.txt")
+                                                               : QString::fromUtf8(shown));
+        const std::string folderPath = cleanPath(folder.path);
+        state.dialogs->form("Save As", "Save", "Cancel", {{"File name", name}},
+                            [&state, tab, name, folderPath](bool yes) {
+                                if (!yes) return;
+                                const QByteArray typed = name->text().toUtf8();
+                                const std::string trimmed(trimWhiteSpace(
+                                    {typed.constData(), static_cast<size_t>(typed.size())}));
+                                if (trimmed.empty() || trimmed != baseName(trimmed) ||
+                                    trimmed.find(kPathSeparator) != std::string::npos ||
+                                    trimmed == "." || trimmed == "..") {
+                                    state.dialogs->error(
+                                        Error{"enter a valid file name without folder separators"});
+                                    return;
+                                }
+                                saveAfterAsking(state, tab, joinPath({folderPath, trimmed}));
+                            });
+    });
+}
+
+Status saveDocumentTo(editorState& state, documentTab& tab, std::string_view path) {
+    if (path.empty()) return fail("invalid save path");
+    const std::string target = finalTarget(std::string(path));
+    const mode_t perm = permissionBitsOr(target, kNewFileMode);
+    if (Status written = atomicfile::Write(target, tab.editor->bytes(), perm); !written) {
+        return fail("atomic save failed: " + written.error().message);
+    }
+    setTabPath(tab, cleanPath(path));
+    tab.dirty = false;
+    tab.findFrom = 0;
+    clearRecovery(state, tab);
+    state.cfg.AddRecent(tab.path);
+    saveConfig(state);
+    installMenus(state);
+    refreshTabs(state);
+    refreshTitle(state);
+    setStatus(state, "Saved atomically: " + tab.path);
+    return {};
+}
+
+}  // namespace quillet::app

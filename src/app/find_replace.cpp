@@ -1,0 +1,126 @@
+#include "app/find_replace.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <string>
+
+#include "app/editor_state.h"
+#include "app/tab_strip.h"
+#include "textops/textops.h"
+
+namespace quillet::app {
+
+namespace {
+
+std::string utf8(const QLineEdit* entry) {
+    const QByteArray bytes = entry->text().toUtf8();
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+// The program sets the text: no change handler, then the tab brought up to date here.
+void installReplacedText(editorState& state, documentTab& tab, std::string_view text) {
+    tab.loading = true;
+    tab.editor->setBytes(text);
+    tab.dirty = true;
+    tab.loading = false;
+    recoverySnapshotStep(tab);
+    refreshTabs(state);
+    refreshTitle(state);
+}
+
+}  // namespace
+
+void findNext(editorState& state, documentTab& tab, std::string_view needle) {
+    const std::string_view text = tab.editor->bytes();
+    const int64_t found = textops::FindNext(text, needle, tab.findFrom);
+    if (found < 0) {
+        setStatus(state, "Not found: " + std::string(needle));
+        return;
+    }
+    const textops::RowColumn position = textops::RowColumnAtByte(text, found);
+    tab.editor->setCaretQuietly(found);
+    tab.findFrom = found + static_cast<int64_t>(needle.size());
+    setStatus(state,
+              QString("Found at line %1, column %2")
+                  .arg(QString::number(position.row + 1), QString::number(position.column + 1)));
+}
+
+void replaceNext(editorState& state, documentTab& tab, std::string_view needle,
+                 std::string_view replacement) {
+    textops::ReplaceNextResult result =
+        textops::ReplaceNext(tab.editor->bytes(), needle, replacement, tab.findFrom);
+    if (!result.replaced) {
+        setStatus(state, QString("Nothing to replace"));
+        return;
+    }
+    installReplacedText(state, tab, result.text);
+    tab.findFrom = result.next;
+    setStatus(state, QString("Replaced one occurrence"));
+}
+
+void replaceAll(editorState& state, documentTab& tab, std::string_view needle,
+                std::string_view replacement) {
+    const textops::ReplaceAllResult result =
+        textops::ReplaceAll(tab.editor->bytes(), needle, replacement);
+    if (result.count == 0) {
+        setStatus(state, QString("Nothing to replace"));
+        return;
+    }
+    installReplacedText(state, tab, result.text);
+    tab.findFrom = 0;
+    setStatus(state, QString("Replaced %1 occurrence(s)").arg(result.count));
+}
+
+void showFind(editorState& state) {
+    if (activeDoc(state) == nullptr) return;
+    const TabHandle tab = state.docs[static_cast<size_t>(state.active)];
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* entry = new QLineEdit;
+    entry->setPlaceholderText("Text to find");
+    layout->addWidget(entry);
+    layout->addWidget(new QLabel("Find wraps to the start of the current tab."));
+    state.dialogs->custom("Find", content, QString("Find Next"), "Close",
+                          [&state, tab, entry](bool findAgain) {
+                              if (findAgain) findNext(state, *tab, utf8(entry));
+                          });
+}
+
+void showReplace(editorState& state) {
+    if (activeDoc(state) == nullptr) return;
+    const TabHandle tab = state.docs[static_cast<size_t>(state.active)];
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* form = new QFormLayout;
+    auto* find = new QLineEdit;
+    auto* replacement = new QLineEdit;
+    form->addRow("Find", find);
+    form->addRow("Replace with", replacement);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    auto* findButton = new QPushButton("Find Next");
+    auto* replaceButton = new QPushButton("Replace Next");
+    auto* replaceAllButton = new QPushButton("Replace All");
+    for (QPushButton* button : {findButton, replaceButton, replaceAllButton}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    QObject::connect(findButton, &QPushButton::clicked, content,
+                     [&state, tab, find] { findNext(state, *tab, utf8(find)); });
+    QObject::connect(replaceButton, &QPushButton::clicked, content,
+                     [&state, tab, find, replacement] {
+                         replaceNext(state, *tab, utf8(find), utf8(replacement));
+                     });
+    QObject::connect(replaceAllButton, &QPushButton::clicked, content,
+                     [&state, tab, find, replacement] {
+                         replaceAll(state, *tab, utf8(find), utf8(replacement));
+                     });
+    state.dialogs->custom("Find and Replace", content, std::nullopt, "Close", {});
+}
+
+}  // namespace quillet::app

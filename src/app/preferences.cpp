@@ -1,0 +1,71 @@
+#include "app/preferences.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/editor_state.h"
+#include "app/menus.h"
+#include "app/tab_strip.h"
+#include "base/utf8.h"
+#include "minitoml/minitoml.h"
+#include "uitheme/theme.h"
+
+namespace quillet::app {
+
+namespace {
+
+std::string utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+// The settings file keeps one key = value line per setting, and a line longer than the
+// format allows would make the whole file unreadable at the next start.
+bool fitsSettingsLine(std::string_view url) {
+    return std::string_view("update_url = ").size() + minitoml::Quote(url).size() <=
+           minitoml::kMaxLineLength;
+}
+
+}  // namespace
+
+void showPreferences(editorState& state) {
+    auto* theme = new QComboBox;
+    theme->addItems({"system", "light", "dark"});
+    theme->setPlaceholderText("(Select one)");
+    theme->setCurrentIndex(theme->findText(QString::fromUtf8(state.cfg.Theme)));
+    auto* wrap = new QCheckBox("Wrap long lines");
+    wrap->setChecked(state.cfg.WordWrap);
+    auto* numbers = new QCheckBox("Show line-number gutter");
+    numbers->setChecked(state.cfg.ShowLineNumbers);
+    auto* url = new QLineEdit(QString::fromUtf8(state.cfg.UpdateURL));
+    url->setPlaceholderText("https://updates.example.com/updates/latest.toml");
+
+    state.dialogs->form("Preferences", "Save", "Cancel",
+                        {{"Theme", theme},
+                         {"Word wrap", wrap},
+                         {"Line numbers", numbers},
+                         {"Update manifest", url}},
+                        [&state, theme, wrap, numbers, url](bool saved) {
+                            if (!saved) return;
+                            const std::string address(trimWhiteSpace(utf8(url->text())));
+                            if (!fitsSettingsLine(address)) {
+                                state.dialogs->error(Error{"update manifest URL is too long"});
+                                return;
+                            }
+                            state.cfg.Theme = theme->currentIndex() < 0
+                                                  ? std::string()
+                                                  : utf8(theme->currentText());
+                            state.cfg.WordWrap = wrap->isChecked();
+                            state.cfg.ShowLineNumbers = numbers->isChecked();
+                            state.cfg.UpdateURL = address;
+                            for (const TabHandle& tab : state.docs)
+                                applyWrap(state, *tab->editor);
+                            uitheme::apply(uitheme::For(state.cfg.Theme));
+                            saveConfig(state);
+                            installMenus(state);
+                            if (activeDoc(state) != nullptr) selectTab(state, state.active);
+                        });
+}
+
+}  // namespace quillet::app

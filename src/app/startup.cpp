@@ -1,0 +1,86 @@
+#include "app/startup.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include "app/close_guard.h"
+#include "app/menus.h"
+#include "app/qt_dialogs.h"
+#include "app/tab_strip.h"
+#include "base/paths.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr int kWindowWidth = 1050;
+constexpr int kWindowHeight = 720;
+
+// Creates `path` and its missing parents with mode 0700 (as the file-creation mask
+// allows); an existing folder is left as it is, and failures are ignored.
+void makeRecoveryFolder(const std::string& path) {
+    const std::string parent = dirName(path);
+    if (parent != path) makeRecoveryFolder(parent);
+    ::mkdir(path.c_str(), 0700);
+}
+
+void buildWindow(editorState& state) {
+    state.window->setWindowTitle("Quillet");
+    state.window->resize(kWindowWidth, kWindowHeight);
+    state.status = new QLabel("Ready");
+    state.tabBar = new QWidget;
+    auto* strip = new QHBoxLayout(state.tabBar);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->addStretch();
+    state.host = new QStackedWidget;
+
+    state.tabScroll = new QScrollArea;
+    state.tabScroll->setWidget(state.tabBar);
+    state.tabScroll->setWidgetResizable(true);
+    state.tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    state.tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    state.tabScroll->setFrameShape(QFrame::NoFrame);
+    state.tabScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    state.tabScroll->setFixedHeight(state.tabBar->sizeHint().height() + 36);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(state.tabScroll);
+    layout->addWidget(state.host, 1);
+    layout->addWidget(state.status);
+    state.window->setCentralWidget(central);
+}
+
+}  // namespace
+
+std::string settingsPath() {
+    if (const Result<std::string> path = config::Path()) return *path;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+    return joinPath({folder, "Quillet", "config.toml"});
+}
+
+std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
+                                       config::Config cfg, std::unique_ptr<Dialogs> dialogs) {
+    auto state = std::make_unique<editorState>();
+    state->window = new MainWindow;
+    state->recoveryDir = joinPath({dirName(cfgPath), "recovery"});
+    makeRecoveryFolder(state->recoveryDir);
+    state->cfg = std::move(cfg);
+    state->cfgPath = std::move(cfgPath);
+    state->updatePub = std::move(updatePub);
+    state->dialogs = dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(state->window);
+    buildWindow(*state);
+    installMenus(*state);
+    newDocument(*state);
+    setCloseIntercept(*state);
+    state->window->show();
+    return state;
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/editor_state.h"
+#include "config/config.h"
+
+namespace quillet::app {
+
+// The settings file: the user's configuration folder, else the temporary folder
+// ($TMPDIR or /tmp), joined with Quillet/config.toml.
+std::string settingsPath();
+
+// Builds the main window and the editor state around the loaded settings, opens the
+// first tab, arms the close guard and shows the window.
+std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
+                                       config::Config cfg, std::unique_ptr<Dialogs> dialogs);
+
+}  // namespace quillet::app
