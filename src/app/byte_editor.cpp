@@ -119,7 +119,7 @@ void ByteEditor::applyPalette() {
         labelColours.setColor(QPalette::WindowText, colours.color(QPalette::PlaceholderText));
         placeholder_->setPalette(labelColours);
     }
-    marginDigits_ = 0;  // the margin's width depends on the font metrics just reset
+    marginDigits_ = -1;  // the margin's width depends on the font metrics just reset
     updateMarginWidth();
 }
 
@@ -203,7 +203,7 @@ void ByteEditor::setWordWrap(bool on) {
 
 void ByteEditor::setLineNumbersVisible(bool visible) {
     lineNumbers_ = visible;
-    marginDigits_ = 0;
+    marginDigits_ = -1;
     updateMarginWidth();
 }
 

@@ -74,7 +74,7 @@ class ByteEditor : public QsciScintillaBase {
     bool changePending_ = false;
     long quietCaret_ = -1;  // the caret position whose move the cursor handler skips
     bool lineNumbers_ = true;
-    int marginDigits_ = 0;
+    int marginDigits_ = -1;  // digits the margin is sized for; 0 when hidden, -1 unknown
 };
 
 }  // namespace quillet::app

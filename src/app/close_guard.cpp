@@ -1,5 +1,6 @@
 #include "app/close_guard.h"
 
+#include <QMetaObject>
 #include <algorithm>
 
 #include "app/editor_state.h"
@@ -8,9 +9,11 @@ namespace quillet::app {
 
 namespace {
 
+// The guard runs inside the window's own close handling, where a nested close would be
+// ignored; the close is posted instead.
 void closeNow(editorState& state) {
     state.window->clearCloseInterceptor();
-    state.window->close();
+    QMetaObject::invokeMethod(state.window, &QWidget::close, Qt::QueuedConnection);
 }
 
 void onCloseRequest(editorState& state) {

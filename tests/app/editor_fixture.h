@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/editor_state.h"
+#include "app/startup.h"
+#include "config/config.h"
+#include "scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace quillet::test {
+
+// A running editor on the offscreen platform with scripted dialogs and its settings in a
+// temporary folder.
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override { start(config::Default()); }
+
+    void start(config::Config cfg, std::string updateKey = {}) {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        state = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKey),
+                               std::move(cfg), std::move(scripted));
+        settle();
+    }
+
+    void TearDown() override {
+        state.reset();
+        settle();
+    }
+
+    // Lets queued work (change handlers, posted jobs, deferred deletes) run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Processes events until `done` holds or `limit` passes.
+    template <typename Condition>
+    static bool waitFor(Condition done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    app::documentTab& activeTab() { return *app::activeDoc(*state); }
+    std::string text(const app::documentTab& tab) const { return std::string(tab.editor->bytes()); }
+    QString status() const { return state->status->text(); }
+    QString title() const { return state->window->windowTitle(); }
+    QStringList tabLabels() const;
+
+    // Types into the active editor as a user would, and lets the change handler run.
+    void type(const QString& keys) {
+        QTest::keyClicks(activeTab().editor, keys);
+        settle();
+    }
+
+    TempDir folder;
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<app::editorState> state;
+};
+
+}  // namespace quillet::test

@@ -1,0 +1,178 @@
+// Opening and saving documents.
+#include "app/files.h"
+
+#include <QLineEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/tab_strip.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+using Files = EditorTest;
+
+TEST_F(Files, OpeningReplacesOnlyThePristineTab) {
+    writeAll(folder.file("one.txt"), "one");
+    writeAll(folder.file("two.txt"), "two");
+    app::openPath(*state, folder.file("one.txt"));
+    settle();
+    EXPECT_EQ(state->docs.size(), 1u);
+    EXPECT_EQ(status(), QString::fromUtf8("Opened: " + folder.file("one.txt")));
+    EXPECT_EQ(title(), QString::fromUtf8("one.txt \u2014 Quillet"));
+
+    app::newDocument(*state);
+    type("draft");
+    app::openPath(*state, folder.file("two.txt"));
+    settle();
+    EXPECT_EQ(state->docs.size(), 3u);
+    EXPECT_EQ(state->active, 2);
+    EXPECT_EQ(state->cfg.RecentFiles,
+              (std::vector<std::string>{folder.file("two.txt"), folder.file("one.txt")}));
+}
+
+TEST_F(Files, RecentFilesSelectAnOpenTabAndReportMissingFiles) {
+    writeAll(folder.file("one.txt"), "one");
+    writeAll(folder.file("two.txt"), "two");
+    app::openPath(*state, folder.file("one.txt"));
+    app::openPath(*state, folder.file("two.txt"));
+    settle();
+    app::openPath(*state, folder.path() + "//one.txt");
+    settle();
+    EXPECT_EQ(state->active, 0);
+    EXPECT_EQ(state->docs.size(), 2u);
+    EXPECT_EQ(state->cfg.RecentFiles.front(), folder.file("two.txt"));  // not reordered
+
+    app::openPath(*state, folder.file("gone.txt"));
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Error");
+    EXPECT_EQ(dialogs->front().message,
+              QString::fromUtf8("Open " + folder.file("gone.txt") + ": No such file or directory"));
+}
+
+TEST_F(Files, AFileOverTheReadLimitIsRefused) {
+    const std::string big = folder.file("big.log");
+    writeAll(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + 1)), 0);  // sparse
+    app::openPath(*state, big);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().message,
+              QString::fromUtf8(big + " is larger than the limit of 268435456 bytes"));
+    EXPECT_EQ(state->docs.size(), 1u);
+    EXPECT_TRUE(activeTab().path.empty());
+}
+
+// Runs File > Save As… choosing `folderPath` and typing `name`.
+void saveAsThrough(EditorTest& test, ScriptedDialogs& dialogs, app::editorState& state,
+                   const std::string& folderPath, const QString& name,
+                   QString* suggested = nullptr) {
+    app::saveAs(state);
+    dialogs.answerFile(folderPath);
+    auto* entry = qobject_cast<QLineEdit*>(dialogs.front().rows.at(0).field);
+    if (suggested != nullptr) *suggested = entry->text();
+    entry->setText(name);
+    dialogs.answer(true);
+    (void)test;
+}
+
+TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
+    type("hello");
+    QString suggested;
+    for (const QString& bad : {QString(""), QString("   "), QString("a/b"), QString("dir/"),
+                               QString("."), QString(".."), QString("/")}) {
+        saveAsThrough(*this, *dialogs, *state, folder.path(), bad, &suggested);
+        EXPECT_EQ(suggested, "untitled.txt");
+        ASSERT_EQ(dialogs->count(), 1u) << bad.toStdString();
+        EXPECT_EQ(dialogs->dismiss().message, "Enter a valid file name without folder separators");
+    }
+    saveAsThrough(*this, *dialogs, *state, folder.path(), "  notes.txt  ");
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_EQ(readAll(folder.file("notes.txt")), "hello");
+    EXPECT_EQ(permissionBits(folder.file("notes.txt")), 0644u);
+    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_EQ(tabLabels(), QStringList{"[notes.txt]"});
+    EXPECT_EQ(status(), QString::fromUtf8("Saved atomically: " + folder.file("notes.txt")));
+    EXPECT_EQ(state->cfg.RecentFiles.front(), folder.file("notes.txt"));
+    EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("notes.txt"), std::string::npos);
+
+    saveAsThrough(*this, *dialogs, *state, folder.path(), "copy.txt", &suggested);
+    EXPECT_EQ(suggested, "notes.txt");
+}
+
+TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
+    writeAll(folder.file("theirs.txt"), "theirs");
+    ::chmod(folder.file("theirs.txt").c_str(), 0640);
+    type("mine");
+    app::saveAs(*state);
+    dialogs->answerFile(folder.path());
+    qobject_cast<QLineEdit*>(dialogs->front().rows.at(0).field)->setText("theirs.txt");
+    dialogs->answer(true);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Replace file?");
+    EXPECT_TRUE(dialogs->front().message.contains(QString::fromUtf8(folder.file("theirs.txt"))));
+    dialogs->answer(false);
+    EXPECT_EQ(readAll(folder.file("theirs.txt")), "theirs");
+
+    saveAsThrough(*this, *dialogs, *state, folder.path(), "theirs.txt");
+    dialogs->answer(true);
+    EXPECT_EQ(readAll(folder.file("theirs.txt")), "mine");
+    EXPECT_EQ(permissionBits(folder.file("theirs.txt")), 0640u);
+
+    // Saving under its own path asks nothing.
+    type("!");
+    app::save(*state);
+    EXPECT_TRUE(dialogs->empty());
+}
+
+TEST_F(Files, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
+    ::mkdir(folder.file("real").c_str(), 0755);
+    writeAll(folder.file("real/doc.txt"), "old");
+    ASSERT_EQ(::symlink("real/doc.txt", folder.file("link.txt").c_str()), 0);
+    app::openPath(*state, folder.file("link.txt"));
+    settle();
+    type("new ");
+    app::save(*state);
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.file("link.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readAll(folder.file("real/doc.txt")), "new old");
+    EXPECT_EQ(activeTab().path, folder.file("link.txt"));
+}
+
+TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {
+    ::mkdir(folder.file("gone").c_str(), 0755);
+    writeAll(folder.file("gone/doc.txt"), "old");
+    app::openPath(*state, folder.file("gone/doc.txt"));
+    settle();
+    type("x");
+    // The folder is replaced by a file, so the save cannot even make its folder.
+    std::filesystem::rename(folder.file("gone"), folder.file("moved"));
+    writeAll(folder.file("gone"), "");
+    app::save(*state);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().message,
+              QString::fromUtf8("Atomic save failed: mkdir " + folder.file("gone") +
+                                ": Not a directory"));
+    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_EQ(activeTab().path, folder.file("gone/doc.txt"));
+}
+
+TEST_F(Files, OpenDialogRoad) {
+    writeAll(folder.file("picked.txt"), "picked");
+    app::openDocument(*state);
+    dialogs->cancelFile();
+    EXPECT_EQ(state->docs.size(), 1u);
+    app::openDocument(*state);
+    dialogs->answerFile(folder.file("picked.txt"));
+    settle();
+    EXPECT_EQ(text(activeTab()), "picked");
+    app::openDocument(*state);
+    dialogs->answerFile(folder.file("picked.txt"));  // the dialog road always adds a tab
+    settle();
+    EXPECT_EQ(state->docs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillet::test

@@ -1,0 +1,104 @@
+// Find and Replace on the active tab, reported in the status line.
+#include "app/find_replace.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/files.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+class FindReplace : public EditorTest {
+  protected:
+    void openText(const std::string& content) {
+        writeAll(folder.file("doc.txt"), content);
+        app::openPath(*state, folder.file("doc.txt"));
+        settle();
+    }
+    void findThroughDialog(const QString& needle) {
+        app::showFind(*state);
+        ASSERT_EQ(dialogs->front().title, "Find");
+        dialogs->front().content->findChild<QLineEdit*>()->setText(needle);
+        dialogs->answer(true);
+        settle();
+    }
+};
+
+TEST_F(FindReplace, FindWrapsAndReportsLineAndColumn) {
+    openText("abcabc");
+    findThroughDialog("abc");
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    findThroughDialog("abc");
+    EXPECT_EQ(status(), "Found at line 1, column 4");
+    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 3);
+    findThroughDialog("abc");
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    findThroughDialog("zzz");
+    EXPECT_EQ(status(), "Not found: zzz");
+    findThroughDialog("");
+    EXPECT_EQ(status(), "Not found: ");
+}
+
+TEST_F(FindReplace, ColumnsCountCodePointsAndTypingRestartsTheSearch) {
+    openText("first\n\xC3\xA9x line");
+    app::findNext(*state, activeTab(), "x");
+    EXPECT_EQ(status(), "Found at line 2, column 2");
+    EXPECT_EQ(activeTab().findFrom, 9);
+    type("y");
+    EXPECT_EQ(activeTab().findFrom, 0);
+}
+
+TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
+    openText("a-a");
+    app::showReplace(*state);
+    ASSERT_EQ(dialogs->front().title, "Find and Replace");
+    QWidget* content = dialogs->front().content;
+    const QList<QLineEdit*> entries = content->findChildren<QLineEdit*>();
+    entries.at(0)->setText("a");
+    entries.at(1)->setText("aa");
+    QPushButton* replaceNext = nullptr;
+    for (QPushButton* button : content->findChildren<QPushButton*>()) {
+        if (button->text() == "Replace Next") replaceNext = button;
+    }
+    ASSERT_NE(replaceNext, nullptr);
+    for (const char* expected : {"aa-a", "aa-aa", "aaa-aa"}) {
+        replaceNext->click();
+        settle();
+        EXPECT_EQ(text(activeTab()), expected);
+        EXPECT_EQ(status(), "Replaced one occurrence");
+    }
+    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_EQ(tabLabels(), QStringList{"[doc.txt *]"});
+    EXPECT_EQ(title(), QString::fromUtf8("doc.txt * \u2014 Quillet"));
+    dialogs->answer(false);
+}
+
+TEST_F(FindReplace, ReplaceAllCountsAndNothingToReplaceLeavesTheTabClean) {
+    openText("one two one\r\nthree one");
+    app::replaceAll(*state, activeTab(), "missing", "x");
+    EXPECT_EQ(status(), "Nothing to replace");
+    app::replaceAll(*state, activeTab(), "", "x");
+    EXPECT_EQ(status(), "Nothing to replace");
+    EXPECT_FALSE(activeTab().dirty);
+
+    app::findNext(*state, activeTab(), "two");
+    app::replaceAll(*state, activeTab(), "one", "1");
+    EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
+    EXPECT_EQ(status(), "Replaced 3 occurrence(s)");
+    EXPECT_EQ(activeTab().findFrom, 0);
+    EXPECT_TRUE(activeTab().dirty);
+    {
+        const std::shared_lock lock(activeTab().recoveryMu);
+        EXPECT_TRUE(activeTab().recoveryNeeded);
+        EXPECT_TRUE(activeTab().recoveryStale);
+    }
+    // A programmatic replacement cannot be undone past.
+    activeTab().editor->undo();
+    settle();
+    EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
+}
+
+}  // namespace
+}  // namespace quillet::test

@@ -1,0 +1,122 @@
+// The menu bar and the actions behind it.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/files.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+class Menus : public EditorTest {
+  protected:
+    QMenu* menu(const QString& title) {
+        for (QAction* action : state->window->menuBar()->actions()) {
+            if (action->text() == title) return action->menu();
+        }
+        return nullptr;
+    }
+    QAction* item(QMenu* from, const QString& label) {
+        for (QAction* action : from->actions()) {
+            if (action->text() == label) return action;
+        }
+        return nullptr;
+    }
+    QStringList labels(QMenu* from) {
+        QStringList result;
+        for (QAction* action : from->actions())
+            result << (action->isSeparator() ? "----" : action->text());
+        return result;
+    }
+    void trigger(const QString& menuTitle, const QString& label) {
+        QAction* action = item(menu(menuTitle), label);
+        ASSERT_NE(action, nullptr) << label.toStdString();
+        action->trigger();
+        settle();
+    }
+};
+
+TEST_F(Menus, HaveEveryEntryInOrder) {
+    const QString dots = QString::fromUtf8("\u2026");
+    EXPECT_EQ(labels(menu("File")),
+              (QStringList{"New Tab", "Open" + dots, "Recent Files", "----", "Save",
+                           "Save As" + dots, "----", "Close Tab", "Quit"}));
+    EXPECT_EQ(labels(menu("Edit")), (QStringList{"Undo", "Redo", "----", "Select All", "----",
+                                                 "Find" + dots, "Replace" + dots}));
+    EXPECT_EQ(labels(menu("View")),
+              (QStringList{"Word Wrap", "Line Numbers", "Theme", "Preferences" + dots}));
+    EXPECT_EQ(labels(item(menu("View"), "Theme")->menu()),
+              (QStringList{"System", "Light", "Dark"}));
+    EXPECT_EQ(labels(menu("Help")), (QStringList{"Check for Signed Updates" + dots, "About"}));
+
+    QMenu* recent = item(menu("File"), "Recent Files")->menu();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_EQ(recent->actions().front()->text(), "No recent files");
+    EXPECT_FALSE(recent->actions().front()->isEnabled());
+}
+
+TEST_F(Menus, RecentFilesShowBaseNamesMostRecentFirst) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        writeAll(folder.file(name), name);
+        app::openPath(*state, folder.file(name));
+    }
+    settle();
+    QMenu* recent = item(menu("File"), "Recent Files")->menu();
+    EXPECT_EQ(labels(recent), (QStringList{"c.txt", "b.txt", "a.txt"}));
+    recent->actions().at(2)->trigger();
+    settle();
+    EXPECT_EQ(state->active, 0);
+}
+
+TEST_F(Menus, WordWrapAndLineNumbersApplyAtOnceAndAreSaved) {
+    trigger("File", "New Tab");
+    trigger("View", "Word Wrap");
+    for (const app::TabHandle& tab : state->docs) {
+        EXPECT_EQ(tab->editor->SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE),
+                  QsciScintillaBase::SC_WRAP_NONE);
+    }
+    EXPECT_FALSE(item(menu("View"), "Word Wrap")->isChecked());
+    EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("word_wrap = false\n"),
+              std::string::npos);
+
+    trigger("View", "Line Numbers");
+    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
+    EXPECT_FALSE(item(menu("View"), "Line Numbers")->isChecked());
+    EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("show_line_numbers = false\n"),
+              std::string::npos);
+}
+
+TEST_F(Menus, AboutShowsTwoLines) {
+    trigger("Help", "About");
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "About Quillet");
+    const QStringList lines = dialogs->front().message.split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Quillet 0.3.0");
+    EXPECT_TRUE(lines[1].startsWith("Windows + Linux text editor"));
+    EXPECT_TRUE(lines[1].endsWith("."));
+}
+
+TEST_F(Menus, QuitClosesWithoutAskingAndKeepsRecoveryFiles) {
+    type("unsaved");
+    const std::string recovery = app::recoveryFilePath(*state, activeTab());
+    writeAll(recovery, "snapshot");
+    trigger("File", "Quit");
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_FALSE(state->window->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(recovery));
+}
+
+TEST_F(Menus, UndoAndSelectAll) {
+    type("abc");
+    trigger("Edit", "Undo");
+    EXPECT_EQ(text(activeTab()), "");
+    EXPECT_TRUE(activeTab().dirty);  // undoing is an edit too
+    trigger("Edit", "Redo");
+    EXPECT_EQ(text(activeTab()), "abc");
+    trigger("Edit", "Select All");
+    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 3);
+}
+
+}  // namespace
+}  // namespace quillet::test

@@ -1,0 +1,94 @@
+// The Preferences dialog applies its four settings together on Save.
+#include "app/preferences.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+class Preferences : public EditorTest {
+  protected:
+    template <typename Field>
+    Field* field(int row) {
+        return qobject_cast<Field*>(dialogs->front().rows.at(static_cast<size_t>(row)).field);
+    }
+};
+
+TEST_F(Preferences, ShowsTheCurrentSettings) {
+    app::showPreferences(*state);
+    ASSERT_EQ(dialogs->front().title, "Preferences");
+    const std::vector<app::FormRow>& rows = dialogs->front().rows;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].label, "Theme");
+    EXPECT_EQ(rows[3].label, "Update manifest");
+    EXPECT_EQ(field<QComboBox>(0)->currentText(), "system");
+    EXPECT_EQ(field<QComboBox>(0)->placeholderText(), "(Select one)");
+    EXPECT_EQ(field<QCheckBox>(1)->text(), "Wrap long lines");
+    EXPECT_TRUE(field<QCheckBox>(2)->isChecked());
+    EXPECT_EQ(field<QLineEdit>(3)->text(), QString::fromUtf8(config::Default().UpdateURL));
+    dialogs->answer(false);
+}
+
+TEST_F(Preferences, SaveAppliesEverythingAndCancelNothing) {
+    app::showPreferences(*state);
+    field<QComboBox>(0)->setCurrentIndex(2);
+    field<QCheckBox>(1)->setChecked(false);
+    field<QCheckBox>(2)->setChecked(false);
+    field<QLineEdit>(3)->setText("  https://example.org/updates/latest.toml  ");
+    dialogs->answer(false);
+    EXPECT_EQ(state->cfg, config::Default());
+
+    app::showPreferences(*state);
+    field<QComboBox>(0)->setCurrentIndex(2);
+    field<QCheckBox>(1)->setChecked(false);
+    field<QCheckBox>(2)->setChecked(false);
+    field<QLineEdit>(3)->setText("  https://example.org/updates/latest.toml  ");
+    dialogs->answer(true);
+    settle();
+    EXPECT_EQ(state->cfg.Theme, "dark");
+    EXPECT_FALSE(state->cfg.WordWrap);
+    EXPECT_FALSE(state->cfg.ShowLineNumbers);
+    EXPECT_EQ(state->cfg.UpdateURL, "https://example.org/updates/latest.toml");
+    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
+    EXPECT_EQ(config::Load(folder.file("Quillet/config.toml")).config, state->cfg);
+    // The theme reached the application and the editor's colours.
+    EXPECT_LT(QApplication::palette().color(QPalette::Base).lightness(), 100);
+    EXPECT_LT(QColor(static_cast<QRgb>(activeTab().editor->SendScintilla(
+                         QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT)))
+                  .lightness(),
+              100);
+    QAction* numbers = nullptr;
+    for (QAction* menu : state->window->menuBar()->actions()) {
+        if (menu->text() != "View") continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text() == "Line Numbers") numbers = action;
+        }
+    }
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_FALSE(numbers->isChecked());
+
+    app::showPreferences(*state);
+    field<QComboBox>(0)->setCurrentIndex(0);
+    dialogs->answer(true);
+    settle();
+}
+
+TEST_F(Preferences, AnAddressTooLongForTheSettingsFileIsRefused) {
+    app::showPreferences(*state);
+    // Soft hyphens are written as \u00ad, six bytes each in the settings file.
+    field<QLineEdit>(3)->setText("https://example.org/" + QString(20000, QChar(0x00AD)));
+    field<QCheckBox>(1)->setChecked(false);
+    dialogs->answer(true);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().message, "Update manifest URL is too long");
+    EXPECT_EQ(state->cfg, config::Default());
+}
+
+}  // namespace
+}  // namespace quillet::test

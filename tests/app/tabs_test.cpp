@@ -1,0 +1,90 @@
+// The tab strip, the active tab, the title and the status line.
+#include <QMenuBar>
+
+#include "app/files.h"
+#include "app/tab_strip.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+using Tabs = EditorTest;
+
+TEST_F(Tabs, AFirstStartShowsOneUntitledTab) {
+    EXPECT_EQ(title(), QString::fromUtf8("Untitled \u2014 Quillet"));
+    EXPECT_EQ(tabLabels(), QStringList{"[Untitled]"});
+    EXPECT_EQ(status(), "Untitled   Ln 1, Col 1");
+    EXPECT_EQ(state->window->size(), QSize(1050, 720));
+    EXPECT_EQ(permissionBits(folder.file("Quillet/recovery")), 0700u & ~currentUmask());
+    EXPECT_TRUE(dialogs->empty());
+}
+
+TEST_F(Tabs, TypingMarksTheTabDirtyAndMovesTheCursor) {
+    type("ab");
+    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_EQ(tabLabels(), QStringList{"[Untitled *]"});
+    EXPECT_EQ(title(), QString::fromUtf8("Untitled * \u2014 Quillet"));
+    EXPECT_EQ(status(), "Untitled   Ln 1, Col 3");
+    app::newDocument(*state);
+    settle();
+    EXPECT_EQ(tabLabels(), (QStringList{"Untitled *", "[Untitled]"}));
+}
+
+struct CloseCase {
+    int active;
+    int closed;
+    QString nowActive;  // the name of the tab active afterwards
+};
+
+TEST_F(Tabs, ClosingFollowsTheNextActiveTabRules) {
+    const CloseCase cases[] = {{1, 0, "[B]"}, {1, 2, "[B]"}, {1, 1, "[C]"}, {2, 2, "[B]"}};
+    for (const CloseCase& item : cases) {
+        state.reset();
+        start(config::Default());
+        for (const char* name : {"A", "B", "C"}) {
+            writeAll(folder.file(name), name);
+            app::openPath(*state, folder.file(name));
+        }
+        settle();
+        app::selectTab(*state, item.active);
+        app::closeTab(*state, item.closed);
+        settle();
+        EXPECT_EQ(state->docs.size(), 2u);
+        EXPECT_TRUE(tabLabels().contains(item.nowActive))
+            << "active " << item.active << ", closed " << item.closed << ": "
+            << tabLabels().join(",").toStdString();
+    }
+}
+
+TEST_F(Tabs, ClosingADirtyTabAsksFirst) {
+    type("x");
+    const std::string recovery = app::recoveryFilePath(*state, activeTab());
+    writeAll(recovery, "snapshot");
+    app::closeTab(*state, 0);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Unsaved changes");
+    EXPECT_EQ(dialogs->front().message, "Close this tab and discard its unsaved changes?");
+    dialogs->answer(false);
+    EXPECT_EQ(text(activeTab()), "x");
+    EXPECT_TRUE(std::filesystem::exists(recovery));
+
+    app::closeTab(*state, 0);
+    dialogs->answer(true);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(recovery));
+    ASSERT_EQ(state->docs.size(), 1u);
+    EXPECT_EQ(text(activeTab()), "");
+    EXPECT_EQ(tabLabels(), QStringList{"[Untitled]"});
+    EXPECT_EQ(title(), QString::fromUtf8("Untitled \u2014 Quillet"));
+}
+
+TEST_F(Tabs, OutOfRangeIndicesAreIgnored) {
+    app::selectTab(*state, 5);
+    app::closeTab(*state, -1);
+    app::closeTab(*state, 1);
+    EXPECT_EQ(state->docs.size(), 1u);
+    EXPECT_EQ(state->active, 0);
+}
+
+}  // namespace
+}  // namespace quillet::test
