@@ -9,6 +9,7 @@
 #include "app/close_guard.h"
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
+#include "app/recovery.h"
 #include "app/tab_strip.h"
 #include "base/paths.h"
 
@@ -79,7 +80,9 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     installMenus(*state);
     newDocument(*state);
     setCloseIntercept(*state);
+    startAutosave(*state);
     state->window->show();
+    restoreRecovery(*state);
     return state;
 }
 

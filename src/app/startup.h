@@ -14,7 +14,8 @@ namespace quillet::app {
 std::string settingsPath();
 
 // Builds the main window and the editor state around the loaded settings, opens the
-// first tab, arms the close guard and shows the window.
+// first tab, arms the close guard, starts the autosave task, shows the window and offers
+// the recovery files of an earlier run.
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
                                        config::Config cfg, std::unique_ptr<Dialogs> dialogs);
 

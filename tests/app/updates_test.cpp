@@ -50,6 +50,7 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     manifest.Version = "0.4.0";
     const update::Artifact artifact{"https://example.org/releases/quillet-0.4.0.tar.gz",
                                     std::string(64, 'a')};
+    const size_t tasks = state->tasks.size();
     app::offerVerifiedDownload(*state, manifest, artifact);
     ASSERT_EQ(dialogs->front().title, "Signed update available");
     EXPECT_TRUE(dialogs->front().message.startsWith(
@@ -64,7 +65,7 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     EXPECT_EQ(dialogs->front().suggestedName, "quillet-0.4.0.tar.gz");
     dialogs->cancelFile();
     EXPECT_TRUE(dialogs->empty());
-    EXPECT_TRUE(state->tasks.empty());
+    EXPECT_EQ(state->tasks.size(), tasks);
 }
 
 TEST(UpdateKey, TheBuildWithoutAKeyHasNone) {

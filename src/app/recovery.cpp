@@ -1,0 +1,199 @@
+#include "app/recovery.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <mutex>
+
+#include "app/editor_state.h"
+#include "app/tab_strip.h"
+#include "atomicfile/atomic_file.h"
+#include "base/base64.h"
+#include "base/file_read.h"
+#include "base/paths.h"
+#include "base/utf8.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr mode_t kRecoveryMode = 0600;
+constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kHeader = "path=";
+
+struct SnapshotRead {
+    std::shared_ptr<const std::string> text;
+    std::string path;
+    uint64_t version = 0;
+    bool needed = false;
+};
+
+SnapshotRead readSnapshot(const documentTab& tab) {
+    const std::shared_lock lock(tab.recoveryMu);
+    return {tab.recoveryText, tab.path, tab.recoveryVersion, tab.recoveryNeeded};
+}
+
+// Runs takeSnapshots on the UI thread and waits for it, giving up when stop is
+// requested: the UI thread may never run the job once its event loop has ended.
+std::optional<std::vector<TabHandle>> tabsFromUiThread(editorState& state, MainWindow* window,
+                                                       std::stop_token stop) {
+    auto promise = std::make_shared<std::promise<std::vector<TabHandle>>>();
+    std::future<std::vector<TabHandle>> result = promise->get_future();
+    QMetaObject::invokeMethod(
+        window, [&state, promise] { promise->set_value(takeSnapshots(state)); },
+        Qt::QueuedConnection);
+    while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (stop.stop_requested()) return std::nullopt;
+    }
+    return result.get();
+}
+
+void autosaveLoop(std::stop_token stop, editorState& state, MainWindow* window,
+                  std::string recoveryDir, std::chrono::milliseconds period) {
+    SnapshotWriter writer(std::move(recoveryDir));
+    std::mutex mutex;
+    std::condition_variable_any tick;
+    auto next = std::chrono::steady_clock::now() + period;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (tick.wait_until(lock, stop, next, [] { return false; }), stop.stop_requested())
+                return;
+        }
+        next += period;
+        const std::optional<std::vector<TabHandle>> tabs = tabsFromUiThread(state, window, stop);
+        if (!tabs) return;
+        writer.write(*tabs);
+    }
+}
+
+// The tab a recovery file describes, or nothing when the file can't be used (it stays).
+TabHandle restoreTab(editorState& state, const std::string& file) {
+    const Result<std::string> content = readFile(file, std::numeric_limits<size_t>::max() - 1);
+    if (!content) return nullptr;
+    const size_t feed = content->find('\n');
+    if (feed == std::string::npos) return nullptr;
+    std::string_view header = std::string_view(*content).substr(0, feed);
+    if (header.starts_with(kHeader)) header.remove_prefix(kHeader.size());
+    // A header that is not valid base64 names no file: the tab comes back untitled, so it
+    // can never be saved over a file nobody meant.
+    const std::string path = decodeBase64(header).value_or("");
+    TabHandle tab = makeDocument(state, path, std::string_view(*content).substr(feed + 1));
+    std::string name = baseName(file);
+    name.resize(name.size() - kSuffix.size());
+    tab->id = std::move(name);
+    tab->dirty = true;
+    {
+        const std::unique_lock lock(tab->recoveryMu);
+        tab->recoveryNeeded = true;
+        ++tab->recoveryVersion;
+    }
+    return tab;
+}
+
+std::vector<std::string> recoveryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= kSuffix.size() && name.ends_with(kSuffix) && !it->is_directory()) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        files.push_back(joinPath({folder, name}));
+    return files;
+}
+
+}  // namespace
+
+std::string recoveryFileContent(std::string_view path, std::string_view text) {
+    std::string content(kHeader);
+    content.append(encodeBase64(path)).push_back('\n');
+    content.append(text);
+    return content;
+}
+
+std::vector<TabHandle> takeSnapshots(editorState& state) {
+    for (const TabHandle& tab : state.docs) {
+        bool stale = false;
+        {
+            const std::shared_lock lock(tab->recoveryMu);
+            stale = tab->recoveryStale;
+        }
+        if (!stale || !tab->editor) continue;
+        auto text = std::make_shared<std::string>();
+        tab->editor->copyBytes(*text);
+        const std::unique_lock lock(tab->recoveryMu);
+        tab->recoveryText = std::move(text);
+        tab->recoveryStale = false;
+    }
+    return state.docs;
+}
+
+void SnapshotWriter::write(const std::vector<TabHandle>& tabs) {
+    for (const TabHandle& tab : tabs) {
+        const SnapshotRead first = readSnapshot(*tab);
+        if (!first.needed || !first.text || trimWhiteSpace(*first.text).empty()) continue;
+        const std::string file = joinPath({recoveryDir_, tab->id + std::string(kSuffix)});
+        const auto written = writtenVersions_.find(tab->id);
+        // An unchanged snapshot whose file is in place costs nothing.
+        if (written != writtenVersions_.end() && written->second == first.version &&
+            std::filesystem::exists(file)) {
+            continue;
+        }
+        const SnapshotRead second = readSnapshot(*tab);
+        if (second.version != first.version || !second.needed) continue;
+
+        if (!atomicfile::Write(file, recoveryFileContent(first.path, *first.text), kRecoveryMode))
+            continue;
+        writtenVersions_[tab->id] = first.version;
+        // A save, close or discard may have cleared the snapshot while the file was being
+        // written; the file must not outlive that.
+        const SnapshotRead after = readSnapshot(*tab);
+        if (after.version != first.version && !after.needed) std::remove(file.c_str());
+    }
+}
+
+void startAutosave(editorState& state, std::chrono::milliseconds period) {
+    MainWindow* window = state.window;
+    state.tasks.emplace_back(
+        [&state, window, folder = state.recoveryDir, period](std::stop_token stop) {
+            autosaveLoop(stop, state, window, folder, period);
+        });
+}
+
+void restoreRecovery(editorState& state) {
+    const std::vector<std::string> files = recoveryFiles(state.recoveryDir);
+    if (files.empty()) return;
+    state.dialogs->confirm(
+        "Recover unsaved tabs?",
+        QString("Quillet found %1 unsaved recovery tab(s) from a previous session. Recover them?")
+            .arg(files.size()),
+        [&state, files](bool yes) {
+            if (!yes) {
+                for (const std::string& file : files)
+                    std::remove(file.c_str());
+                return;
+            }
+            for (const std::string& file : files) {
+                if (TabHandle tab = restoreTab(state, file)) state.docs.push_back(std::move(tab));
+            }
+            if (state.docs.size() > 1) {
+                const documentTab& first = *state.docs.front();
+                if (first.path.empty() && !first.dirty && first.editor->length() == 0) {
+                    state.host->removeWidget(first.editor);
+                    state.docs.erase(state.docs.begin());
+                }
+            }
+            if (!state.docs.empty()) selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
+        });
+}
+
+}  // namespace quillet::app

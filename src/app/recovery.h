@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/document_tab.h"
+
+// Crash recovery: snapshots of unsaved tabs written by a background task every 3 seconds
+// and offered back at the next start.
+namespace quillet::app {
+
+struct editorState;
+
+inline constexpr std::chrono::milliseconds kAutosavePeriod{3000};
+
+// The recovery file's content: "path=", the path in unpadded base64, a line feed, the text.
+std::string recoveryFileContent(std::string_view path, std::string_view text);
+
+// The UI thread's share of a tick: copies out the text of every tab whose snapshot went
+// stale since the last tick (one copy per changed tab, none per keystroke) and returns
+// the tab list.
+std::vector<TabHandle> takeSnapshots(editorState& state);
+
+// The background side of a tick: writes each needed, non-blank snapshot that did not
+// change while it was checked, and only when it moved since its last write or its file
+// is gone.
+class SnapshotWriter {
+  public:
+    explicit SnapshotWriter(std::string recoveryDir) : recoveryDir_(std::move(recoveryDir)) {}
+    void write(const std::vector<TabHandle>& tabs);
+
+  private:
+    std::string recoveryDir_;
+    std::map<std::string, uint64_t> writtenVersions_;  // by tab id
+};
+
+// Starts the autosave task. It ends, without a final pass, when the editor state stops
+// its tasks, and never waits for a UI thread that has stopped running.
+void startAutosave(editorState& state, std::chrono::milliseconds period = kAutosavePeriod);
+
+// Offers the recovery files of an earlier run, once, after the window is shown.
+void restoreRecovery(editorState& state);
+
+}  // namespace quillet::app

@@ -1,0 +1,60 @@
+// Start-up: where the settings live, and settings that reach the file.
+#include "app/startup.h"
+
+#include <cstdlib>
+
+#include "app/theme.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+// Sets or unsets an environment variable for the lifetime of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
+    const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnv home("HOME", nullptr);
+    {
+        const ScopedEnv tmp("TMPDIR", nullptr);
+        EXPECT_EQ(app::settingsPath(), "/tmp/Quillet/config.toml");
+    }
+    {
+        const ScopedEnv tmp("TMPDIR", "/var/tmp//x/");
+        EXPECT_EQ(app::settingsPath(), "/var/tmp/x/Quillet/config.toml");
+    }
+    const ScopedEnv config("XDG_CONFIG_HOME", "/home/u/conf");
+    EXPECT_EQ(app::settingsPath(), "/home/u/conf/Quillet/config.toml");
+}
+
+using Settings = EditorTest;
+
+TEST_F(Settings, AThemeChoiceIsSavedAndAFailedSaveIsReported) {
+    app::setTheme(*state, "light");
+    EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("theme = \"light\"\n"),
+              std::string::npos);
+    app::setTheme(*state, "system");
+
+    // The settings folder is now a file: the save fails and says so in the status line.
+    std::filesystem::remove_all(folder.file("Quillet"));
+    writeAll(folder.file("Quillet"), "");
+    app::setTheme(*state, "dark");
+    EXPECT_EQ(status(), QString::fromUtf8("Could not save settings: mkdir " +
+                                          folder.file("Quillet") + ": Not a directory"));
+    EXPECT_EQ(state->cfg.Theme, "dark");
+    app::setTheme(*state, "system");
+}
+
+}  // namespace
+}  // namespace quillet::test
