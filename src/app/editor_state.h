@@ -12,6 +12,7 @@
 #include "app/dialogs.h"
 #include "app/document_tab.h"
 #include "app/main_window.h"
+#include "app/ui_thread_queue.h"
 #include "config/config.h"
 
 // The one record every UI operation works on. It belongs to the UI thread; background
@@ -32,6 +33,8 @@ struct editorState {
     std::string updatePub;
 
     std::unique_ptr<Dialogs> dialogs;
+    // Where background tasks post their results; lives as long as the window.
+    UiThreadQueue* uiQueue = nullptr;
     // Update checks and downloads; stopped and joined before the window goes.
     std::vector<std::jthread> tasks;
 

@@ -1,6 +1,5 @@
 #include "app/recovery.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -38,20 +37,18 @@ SnapshotRead readSnapshot(const documentTab& tab) {
 
 // Runs takeSnapshots on the UI thread and waits for it, giving up when stop is
 // requested: the UI thread may never run the job once its event loop has ended.
-std::optional<std::vector<TabHandle>> tabsFromUiThread(editorState& state, MainWindow* window,
+std::optional<std::vector<TabHandle>> tabsFromUiThread(editorState& state, UiThreadQueue* ui,
                                                        std::stop_token stop) {
     auto promise = std::make_shared<std::promise<std::vector<TabHandle>>>();
     std::future<std::vector<TabHandle>> result = promise->get_future();
-    QMetaObject::invokeMethod(
-        window, [&state, promise] { promise->set_value(takeSnapshots(state)); },
-        Qt::QueuedConnection);
+    ui->post([&state, promise] { promise->set_value(takeSnapshots(state)); });
     while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         if (stop.stop_requested()) return std::nullopt;
     }
     return result.get();
 }
 
-void autosaveLoop(std::stop_token stop, editorState& state, MainWindow* window,
+void autosaveLoop(std::stop_token stop, editorState& state, UiThreadQueue* ui,
                   std::string recoveryDir, std::chrono::milliseconds period) {
     SnapshotWriter writer(std::move(recoveryDir));
     std::mutex mutex;
@@ -59,12 +56,13 @@ void autosaveLoop(std::stop_token stop, editorState& state, MainWindow* window,
     auto next = std::chrono::steady_clock::now() + period;
     for (;;) {
         {
+            // Sleeps until the next tick; a stop request wakes it at once.
             std::unique_lock lock(mutex);
-            if (tick.wait_until(lock, stop, next, [] { return false; }), stop.stop_requested())
-                return;
+            tick.wait_until(lock, stop, next, [] { return false; });
+            if (stop.stop_requested()) return;
         }
         next += period;
-        const std::optional<std::vector<TabHandle>> tabs = tabsFromUiThread(state, window, stop);
+        const std::optional<std::vector<TabHandle>> tabs = tabsFromUiThread(state, ui, stop);
         if (!tabs) return;
         writer.write(*tabs);
     }
@@ -162,10 +160,10 @@ void SnapshotWriter::write(const std::vector<TabHandle>& tabs) {
 }
 
 void startAutosave(editorState& state, std::chrono::milliseconds period) {
-    MainWindow* window = state.window;
+    UiThreadQueue* ui = state.uiQueue;
     state.tasks.emplace_back(
-        [&state, window, folder = state.recoveryDir, period](std::stop_token stop) {
-            autosaveLoop(stop, state, window, folder, period);
+        [&state, ui, folder = state.recoveryDir, period](std::stop_token stop) {
+            autosaveLoop(stop, state, ui, folder, period);
         });
 }
 

@@ -70,6 +70,7 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
                                        config::Config cfg, std::unique_ptr<Dialogs> dialogs) {
     auto state = std::make_unique<editorState>();
     state->window = new MainWindow;
+    state->uiQueue = new UiThreadQueue(state->window);
     state->recoveryDir = joinPath({dirName(cfgPath), "recovery"});
     makeRecoveryFolder(state->recoveryDir);
     state->cfg = std::move(cfg);

@@ -1,6 +1,5 @@
 #include "app/updates.h"
 
-#include <QMetaObject>
 #include <chrono>
 
 #include "app/editor_state.h"
@@ -25,13 +24,6 @@ void startTask(editorState& state, Work work) {
         [work = std::move(work)](std::stop_token stop) mutable { work(stop); });
 }
 
-// Runs `job` on the UI thread later, without waiting for it. The window outlives the
-// tasks: they are stopped and joined before it goes.
-template <typename Job>
-void postToUi(MainWindow* window, Job job) {
-    QMetaObject::invokeMethod(window, std::move(job), Qt::QueuedConnection);
-}
-
 QString currentVersion() {
     return QString::fromUtf8(build::kVersion.data(),
                              static_cast<qsizetype>(build::kVersion.size()));
@@ -39,13 +31,13 @@ QString currentVersion() {
 
 void startDownload(editorState& state, const update::Artifact& artifact, const std::string& path) {
     setStatus(state, QString::fromUtf8("Downloading and verifying signed update\u2026"));
-    MainWindow* window = state.window;
-    startTask(state, [&state, window, artifact, path](std::stop_token stop) {
+    UiThreadQueue* ui = state.uiQueue;
+    startTask(state, [&state, ui, artifact, path](std::stop_token stop) {
         const Status result =
             update::DownloadVerified(std::chrono::steady_clock::now() + kDownloadDeadline, artifact,
                                      path, {.testOnlyCaFile = {}, .stop = stop});
         if (stop.stop_requested()) return;
-        postToUi(window, [&state, result] {
+        ui->post([&state, result] {
             if (!result) {
                 setStatus(state, QString("Update download failed"));
                 state.dialogs->error(result.error());
@@ -84,13 +76,13 @@ void checkForUpdates(editorState& state) {
     }
     setStatus(state, QString::fromUtf8("Checking signed update manifest\u2026"));
     const std::string key = state.updatePub;
-    MainWindow* window = state.window;
-    startTask(state, [&state, window, address, key](std::stop_token stop) {
+    UiThreadQueue* ui = state.uiQueue;
+    startTask(state, [&state, ui, address, key](std::stop_token stop) {
         const Result<update::Fetched> fetched =
             update::Fetch(std::chrono::steady_clock::now() + kCheckDeadline, address, key,
                           {.testOnlyCaFile = {}, .stop = stop});
         if (stop.stop_requested()) return;
-        postToUi(window, [&state, fetched] {
+        ui->post([&state, fetched] {
             if (!fetched) {
                 setStatus(state, QString("Update check failed"));
                 state.dialogs->error(fetched.error());
