@@ -1,6 +1,7 @@
 #include "app/editor_state.h"
 
 #include "app/tab_strip.h"
+#include "app/text_bytes.h"
 
 namespace quillet::app {
 
@@ -31,7 +32,7 @@ void setStatus(editorState& state, const QString& text) {
 }
 
 void setStatus(editorState& state, std::string_view text) {
-    setStatus(state, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    setStatus(state, fromUtf8Bytes(text));
 }
 
 void stopTasks(editorState& state) {

@@ -10,6 +10,7 @@
 
 #include "app/editor_state.h"
 #include "app/tab_strip.h"
+#include "app/text_bytes.h"
 #include "textops/textops.h"
 
 namespace quillet::app {
@@ -17,8 +18,7 @@ namespace quillet::app {
 namespace {
 
 std::string utf8(const QLineEdit* entry) {
-    const QByteArray bytes = entry->text().toUtf8();
-    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+    return utf8Bytes(entry->text());
 }
 
 // The program sets the text: no change handler, then the tab brought up to date here.

@@ -7,6 +7,7 @@
 #include "app/editor_state.h"
 #include "app/menus.h"
 #include "app/tab_strip.h"
+#include "app/text_bytes.h"
 #include "base/utf8.h"
 #include "minitoml/minitoml.h"
 #include "uitheme/theme.h"
@@ -14,11 +15,6 @@
 namespace quillet::app {
 
 namespace {
-
-std::string utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return {bytes.constData(), static_cast<size_t>(bytes.size())};
-}
 
 // The settings file keeps one key = value line per setting, and a line longer than the
 // format allows would make the whole file unreadable at the next start.
@@ -48,14 +44,14 @@ void showPreferences(editorState& state) {
                          {"Update manifest", url}},
                         [&state, theme, wrap, numbers, url](bool saved) {
                             if (!saved) return;
-                            const std::string address(trimWhiteSpace(utf8(url->text())));
+                            const std::string address(trimWhiteSpace(utf8Bytes(url->text())));
                             if (!fitsSettingsLine(address)) {
                                 state.dialogs->error(Error{"update manifest URL is too long"});
                                 return;
                             }
                             state.cfg.Theme = theme->currentIndex() < 0
                                                   ? std::string()
-                                                  : utf8(theme->currentText());
+                                                  : utf8Bytes(theme->currentText());
                             state.cfg.WordWrap = wrap->isChecked();
                             state.cfg.ShowLineNumbers = numbers->isChecked();
                             state.cfg.UpdateURL = address;

@@ -5,23 +5,10 @@
 
 #include "app/theme.h"
 #include "editor_fixture.h"
+#include "support/scoped_env.h"
 
 namespace quillet::test {
 namespace {
-
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
     const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace quillet::config {
@@ -13,32 +14,9 @@ namespace {
 
 using test::permissionBits;
 using test::readAll;
+using test::ScopedEnv;
 using test::TempDir;
 using test::writeAll;
-
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 TEST(Default, HoldsTheDocumentedDefaults) {
     const Config defaults = Default();
