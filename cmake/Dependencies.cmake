@@ -12,7 +12,7 @@ if(QUILLET_BUILD_BENCH)
 endif()
 
 # The editor: Qt 6 Widgets and QScintilla, which ships no CMake or pkg-config file on Debian.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 find_path(QSCINTILLA_INCLUDE_DIR NAMES Qsci/qsciscintilla.h
   HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}" /usr/include/x86_64-linux-gnu/qt6
         /usr/include/aarch64-linux-gnu/qt6 REQUIRED)
