@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -65,8 +66,14 @@ class LocalHttpsServer {
 
     httplib::Server& routes() { return server_; }
 
+    // Serves from its own thread; returns once the server accepts connections, so that a
+    // quick test can't stop it before it has started (a stop then would be lost).
     void start() {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     std::string url(std::string_view path) const {
