@@ -48,7 +48,9 @@ TabHandle makeDocument(editorState& state, std::string_view path, std::string_vi
     tab->loading = true;
     tab->editor->setBytes(text);
     tab->loading = false;
-    tab->recoveryText = std::make_shared<const std::string>(text);
+    // The snapshot of the initial text is taken by the autosave tick if it is ever
+    // needed (a restored tab), so opening a file does not hold a second copy of it.
+    tab->recoveryStale = true;
 
     // The handlers hold the tab weakly: the editor may outlive it until deleteLater runs.
     const std::weak_ptr<documentTab> weak = tab;

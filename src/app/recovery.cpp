@@ -120,12 +120,12 @@ std::string recoveryFileContent(std::string_view path, std::string_view text) {
 
 std::vector<TabHandle> takeSnapshots(editorState& state) {
     for (const TabHandle& tab : state.docs) {
-        bool stale = false;
+        bool copyNeeded = false;
         {
             const std::shared_lock lock(tab->recoveryMu);
-            stale = tab->recoveryStale;
+            copyNeeded = tab->recoveryStale && tab->recoveryNeeded;
         }
-        if (!stale || !tab->editor) continue;
+        if (!copyNeeded || !tab->editor) continue;
         auto text = std::make_shared<std::string>();
         tab->editor->copyBytes(*text);
         const std::unique_lock lock(tab->recoveryMu);

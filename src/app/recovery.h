@@ -19,8 +19,8 @@ inline constexpr std::chrono::milliseconds kAutosavePeriod{3000};
 // The recovery file's content: "path=", the path in unpadded base64, a line feed, the text.
 std::string recoveryFileContent(std::string_view path, std::string_view text);
 
-// The UI thread's share of a tick: copies out the text of every tab whose snapshot went
-// stale since the last tick (one copy per changed tab, none per keystroke) and returns
+// The UI thread's share of a tick: copies out the text of every tab whose needed snapshot
+// went stale since the last tick (one copy per changed tab, none per keystroke) and returns
 // the tab list.
 std::vector<TabHandle> takeSnapshots(editorState& state);
 
