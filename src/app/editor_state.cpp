@@ -35,9 +35,19 @@ void setStatus(editorState& state, std::string_view text) {
     setStatus(state, fromUtf8Bytes(text));
 }
 
+void startBackgroundTask(editorState& state, std::function<void(std::stop_token)> work) {
+    std::erase_if(state.tasks, [](const BackgroundTask& task) { return task.finished->load(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    state.tasks.push_back(
+        {finished, std::jthread([work = std::move(work), finished](std::stop_token stop) {
+             work(stop);
+             finished->store(true);
+         })});
+}
+
 void stopTasks(editorState& state) {
-    for (std::jthread& task : state.tasks)
-        task.request_stop();
+    for (BackgroundTask& task : state.tasks)
+        task.thread.request_stop();
     state.tasks.clear();  // joins
 }
 

@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QWidget>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +20,11 @@
 // The one record every UI operation works on. It belongs to the UI thread; background
 // tasks read only `recoveryDir` and `updatePub`, which never change after start-up.
 namespace quillet::app {
+
+struct BackgroundTask {
+    std::shared_ptr<std::atomic<bool>> finished;
+    std::jthread thread;
+};
 
 struct editorState {
     MainWindow* window = nullptr;
@@ -35,8 +42,9 @@ struct editorState {
     std::unique_ptr<Dialogs> dialogs;
     // Where background tasks post their results; lives as long as the window.
     UiThreadQueue* uiQueue = nullptr;
-    // Update checks and downloads; stopped and joined before the window goes.
-    std::vector<std::jthread> tasks;
+    // The autosave loop, update checks and downloads; stopped and joined before the
+    // window goes.
+    std::vector<BackgroundTask> tasks;
 
     editorState() = default;
     editorState(const editorState&) = delete;
@@ -55,6 +63,9 @@ void applyWrap(const editorState& state, ByteEditor& editor);
 
 void setStatus(editorState& state, const QString& text);
 void setStatus(editorState& state, std::string_view text);
+
+// Runs `work` on a background thread, dropping the handles of tasks that have finished.
+void startBackgroundTask(editorState& state, std::function<void(std::stop_token)> work);
 
 // Stops the background tasks and waits for them; they end at their next progress check.
 void stopTasks(editorState& state);

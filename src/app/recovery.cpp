@@ -161,10 +161,10 @@ void SnapshotWriter::write(const std::vector<TabHandle>& tabs) {
 
 void startAutosave(editorState& state, std::chrono::milliseconds period) {
     UiThreadQueue* ui = state.uiQueue;
-    state.tasks.emplace_back(
-        [&state, ui, folder = state.recoveryDir, period](std::stop_token stop) {
-            autosaveLoop(stop, state, ui, folder, period);
-        });
+    startBackgroundTask(state,
+                        [&state, ui, folder = state.recoveryDir, period](std::stop_token stop) {
+                            autosaveLoop(stop, state, ui, folder, period);
+                        });
 }
 
 void restoreRecovery(editorState& state) {

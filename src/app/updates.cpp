@@ -16,14 +16,6 @@ namespace {
 constexpr auto kCheckDeadline = std::chrono::seconds(20);
 constexpr auto kDownloadDeadline = std::chrono::seconds(300);
 
-// Runs `work` on a background task; `work` gets a stop token and posts its result to
-// the UI thread without waiting. The task is stopped and joined before the window goes.
-template <typename Work>
-void startTask(editorState& state, Work work) {
-    state.tasks.emplace_back(
-        [work = std::move(work)](std::stop_token stop) mutable { work(stop); });
-}
-
 QString currentVersion() {
     return QString::fromUtf8(build::kVersion.data(),
                              static_cast<qsizetype>(build::kVersion.size()));
@@ -32,7 +24,7 @@ QString currentVersion() {
 void startDownload(editorState& state, const update::Artifact& artifact, const std::string& path) {
     setStatus(state, QString::fromUtf8("Downloading and verifying signed update\u2026"));
     UiThreadQueue* ui = state.uiQueue;
-    startTask(state, [&state, ui, artifact, path](std::stop_token stop) {
+    startBackgroundTask(state, [&state, ui, artifact, path](std::stop_token stop) {
         const Status result =
             update::DownloadVerified(std::chrono::steady_clock::now() + kDownloadDeadline, artifact,
                                      path, {.testOnlyCaFile = {}, .stop = stop});
@@ -77,7 +69,7 @@ void checkForUpdates(editorState& state) {
     setStatus(state, QString::fromUtf8("Checking signed update manifest\u2026"));
     const std::string key = state.updatePub;
     UiThreadQueue* ui = state.uiQueue;
-    startTask(state, [&state, ui, address, key](std::stop_token stop) {
+    startBackgroundTask(state, [&state, ui, address, key](std::stop_token stop) {
         const Result<update::Fetched> fetched =
             update::Fetch(std::chrono::steady_clock::now() + kCheckDeadline, address, key,
                           {.testOnlyCaFile = {}, .stop = stop});

@@ -19,8 +19,7 @@ for ((i = 1; i <= iterations; i++)); do
   rm -rf "$recovery"
   start_editor
   wait_until 20 window_named "$untitled" || fail "iteration $i: the editor did not start"
-  id=$(window_id "$untitled")
-  xdotool windowfocus --sync "$id"
+  focus "$untitled"
   typing_started=$(date +%s%N)
   xdotool type --delay "$delay_ms" "$text" &
   typist=$!

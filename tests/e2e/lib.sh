@@ -2,10 +2,12 @@
 
 # A private display and configuration folder, removed on exit.
 e2e_setup() {
+  trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
   work=$(mktemp -d)
   export HOME="$work" XDG_CONFIG_HOME="$work/config"
   export QT_QPA_PLATFORM=xcb
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # -noreset: killing the last client must not make the server restart under the next one.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   trap e2e_cleanup EXIT
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
@@ -22,6 +24,7 @@ e2e_cleanup() {
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -s "$work/editor.log" ] && tail -n 20 "$work/editor.log" >&2
   exit 1
 }
 
@@ -40,7 +43,7 @@ window_named() { xdotool search --onlyvisible --name "^$1\$" | head -1 | grep -q
 window_id() { xdotool search --onlyvisible --name "^$1\$" | head -1; }
 
 start_editor() {
-  "$binary" >/dev/null 2>&1 &
+  "$binary" >>"$work/editor.log" 2>&1 &
   editor_pid=$!
 }
 
@@ -50,19 +53,26 @@ crash_editor() {
   editor_pid=
 }
 
-# focus_and_type WINDOW-TITLE TEXT
-focus_and_type() {
+# focus WINDOW-TITLE: gives the window the keyboard. A window that is listed may not be
+# mapped yet, and X refuses focus to it until it is.
+focus() {
+  wait_until 10 focus_once "$1" || fail "could not focus '$1'"
+}
+focus_once() {
   local id
   id=$(window_id "$1")
-  xdotool windowfocus --sync "$id"
+  [ -n "$id" ] && xdotool windowfocus --sync "$id"
+}
+
+# focus_and_type WINDOW-TITLE TEXT
+focus_and_type() {
+  focus "$1"
   xdotool type --delay 15 "$2"
 }
 
 # press WINDOW-TITLE KEY: a key to a dialog.
 press() {
-  local id
-  id=$(window_id "$1")
-  xdotool windowfocus --sync "$id"
+  focus "$1"
   xdotool key "$2"
 }
 
@@ -74,8 +84,8 @@ no_recovery_files() { [ -z "$(recovery_files)" ]; }
 # window of its own to wait for, so a short pause lets it open.
 open_file_menu() {
   local id
+  focus "$1"
   id=$(window_id "$1")
-  xdotool windowfocus --sync "$id"
   xdotool mousemove --window "$id" 20 8 click 1
   sleep 0.4
 }
