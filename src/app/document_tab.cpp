@@ -73,6 +73,10 @@ std::string randomID() {
     return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
+bool isUntouched(const documentTab& tab) {
+    return tab.path.empty() && !tab.dirty && tab.editor && tab.editor->length() == 0;
+}
+
 int64_t lineCount(std::string_view text) {
     return static_cast<int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }

@@ -48,6 +48,9 @@ TabHandle makeDocument(editorState& state, std::string_view path, std::string_vi
 // 16 URL-safe base64 characters from the secure random source, or the nanosecond clock.
 std::string randomID();
 
+// Untitled, empty and unchanged: the tab start-up opens.
+bool isUntouched(const documentTab& tab);
+
 // Line feeds plus one.
 int64_t lineCount(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include "app/menus.h"
 #include "app/tab_strip.h"
 #include "atomicfile/atomic_file.h"
+#include "base/file_mode.h"
 #include "base/file_read.h"
 #include "base/paths.h"
 #include "base/utf8.h"
@@ -21,11 +22,9 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 constexpr int kMaxLinkHops = 40;
 
-// Exactly one untitled, empty, unchanged tab: the state right after start-up.
+// Exactly one tab, and that one as start-up made it.
 bool isPristine(const editorState& state) {
-    if (state.docs.size() != 1) return false;
-    const documentTab& tab = *state.docs.front();
-    return tab.path.empty() && !tab.dirty && tab.editor->length() == 0;
+    return state.docs.size() == 1 && isUntouched(*state.docs.front());
 }
 
 // Where a save through `path` really goes: a symbolic link is followed to its final
@@ -42,11 +41,6 @@ std::string finalTarget(const std::string& path) {
         current = isAbsolutePath(target) ? cleanPath(target) : joinPath({dirName(current), target});
     }
     return current;
-}
-
-mode_t permissionBitsOr(const std::string& path, mode_t fallback) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : fallback;
 }
 
 void readAndOpen(editorState& state, const std::string& path) {

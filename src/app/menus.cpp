@@ -8,6 +8,7 @@
 #include "app/find_replace.h"
 #include "app/preferences.h"
 #include "app/tab_strip.h"
+#include "app/text_bytes.h"
 #include "app/theme.h"
 #include "app/updates.h"
 #include "base/paths.h"
@@ -104,7 +105,7 @@ void buildHelpMenu(editorState& state, QMenuBar* bar) {
     addItem(help, "About", [&state] {
         state.dialogs->information(
             "About Quillet",
-            "Quillet " + QString::fromUtf8(build::kVersion.data(), build::kVersion.size()) +
+            "Quillet " + fromUtf8Bytes(build::kVersion) +
                 "\nWindows + Linux text editor that keeps every byte of your files.");
     });
 }

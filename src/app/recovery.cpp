@@ -185,7 +185,7 @@ void restoreRecovery(editorState& state) {
             }
             if (state.docs.size() > 1) {
                 const documentTab& first = *state.docs.front();
-                if (first.path.empty() && !first.dirty && first.editor->length() == 0) {
+                if (isUntouched(first)) {
                     state.host->removeWidget(first.editor);
                     state.docs.erase(state.docs.begin());
                 }

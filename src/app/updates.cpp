@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/editor_state.h"
+#include "app/text_bytes.h"
 #include "base/paths.h"
 #include "base/utf8.h"
 #include "build_settings.h"
@@ -15,11 +16,6 @@ namespace {
 
 constexpr auto kCheckDeadline = std::chrono::seconds(20);
 constexpr auto kDownloadDeadline = std::chrono::seconds(300);
-
-QString currentVersion() {
-    return QString::fromUtf8(build::kVersion.data(),
-                             static_cast<qsizetype>(build::kVersion.size()));
-}
 
 void startDownload(editorState& state, const update::Artifact& artifact, const std::string& path) {
     setStatus(state, QString::fromUtf8("Downloading and verifying signed update\u2026"));
@@ -87,7 +83,7 @@ void checkForUpdates(editorState& state) {
             setStatus(state, QString("Quillet is up to date"));
             state.dialogs->information(
                 "Signed updates",
-                "Quillet " + currentVersion() +
+                "Quillet " + fromUtf8Bytes(build::kVersion) +
                     " is up to date. The update manifest signature was verified.");
         });
     });

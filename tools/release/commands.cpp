@@ -9,6 +9,7 @@
 
 #include "atomicfile/atomic_file.h"
 #include "base/base64.h"
+#include "base/file_mode.h"
 #include "base/file_read.h"
 #include "minitoml/minitoml.h"
 #include "release/signing.h"
@@ -64,11 +65,6 @@ std::string withoutSignature(std::string_view text) {
     }
     if (!kept.empty() && !kept.ends_with('\n')) kept.push_back('\n');
     return kept;
-}
-
-mode_t permissionBitsOr(const std::string& path, mode_t fallback) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : fallback;
 }
 
 }  // namespace
