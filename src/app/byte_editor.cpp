@@ -20,8 +20,6 @@ namespace {
 
 // Raw bytes of a selection, beside text/plain for other programs.
 constexpr char kBytesMimeType[] = "application/x-quillet-bytes";
-// Room for typing after a load, so the first keystroke does not regrow the whole buffer.
-constexpr size_t kHeadroom = size_t{16} << 20;
 constexpr int kMinimumRows = 16;
 
 // Stock QScintilla's accessibility support counts characters from the start of the
@@ -123,26 +121,41 @@ void ByteEditor::applyPalette() {
     updateMarginWidth();
 }
 
-void ByteEditor::setBytes(std::string_view bytes) {
+Status ByteEditor::setBytes(std::string_view bytes) {
+    DocumentBuilder built(*this, bytes.size());
+    if (Status appended = built.append(bytes); !appended) return appended;
+    return adopt(built);
+}
+
+Status ByteEditor::adopt(DocumentBuilder& built) {
+    const Result<void*> document = built.finish();
+    if (!document) return std::unexpected(document.error());
+
     // No notifications while the program itself sets the text, and no layout of wrapped
-    // lines while it goes in: wrapping is switched back on once the text is there.
+    // lines while the document goes in: wrapping is switched back on once it is there.
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    const long endOfLine = SendScintilla(SCI_GETEOLMODE);
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
     SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + kHeadroom));
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    // The editor takes a reference of its own; ours goes right after.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, *document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, *document);
+    // Code page and line-end mode belong to the document.
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, endOfLine);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(std::min<long>(
-                                             caret, static_cast<long>(bytes.size()))));
+    SendScintilla(SCI_SETEMPTYSELECTION,
+                  static_cast<unsigned long>(std::min<long>(caret, SendScintilla(SCI_GETLENGTH))));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
     SendScintilla(SCI_SETWRAPMODE, wrap);
     SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     updateMarginWidth();
     updatePlaceholder();
+    return {};
 }
 
 std::string_view ByteEditor::bytes() const {
@@ -150,20 +163,29 @@ std::string_view ByteEditor::bytes() const {
     return {text, length()};
 }
 
-void ByteEditor::copyBytes(std::string& out) const {
+std::array<std::string_view, 2> ByteEditor::pieces() const {
     const size_t total = length();
     const auto gap = static_cast<size_t>(SendScintilla(SCI_GETGAPPOSITION));
-    out.resize(total);
+    std::array<std::string_view, 2> runs;
     if (gap > 0) {
-        const auto* before = reinterpret_cast<const char*>(
-            SendScintilla(SCI_GETRANGEPOINTER, 0UL, 0L + static_cast<long>(gap)));
-        std::copy_n(before, gap, out.data());
+        runs[0] = {reinterpret_cast<const char*>(
+                       SendScintilla(SCI_GETRANGEPOINTER, 0UL, static_cast<long>(gap))),
+                   gap};
     }
     if (total > gap) {
-        const auto* after = reinterpret_cast<const char*>(SendScintilla(
-            SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), static_cast<long>(total - gap)));
-        std::copy_n(after, total - gap, out.data() + gap);
+        runs[1] = {reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                               static_cast<unsigned long>(gap),
+                                                               static_cast<long>(total - gap))),
+                   total - gap};
     }
+    return runs;
+}
+
+void ByteEditor::copyBytes(std::string& out) const {
+    const auto [before, after] = pieces();
+    out.resize(before.size() + after.size());
+    std::copy(before.begin(), before.end(), out.begin());
+    std::copy(after.begin(), after.end(), out.begin() + static_cast<ptrdiff_t>(before.size()));
 }
 
 size_t ByteEditor::length() const {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QLabel>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include <Qsci/qsciscintillabase.h>
+
+#include "app/document_builder.h"
+#include "base/error.h"
 
 // The text editor of one tab: QScintilla's raw widget, holding the document's bytes
 // exactly as they came (invalid UTF-8, CR LF, lone CR and NUL included). Text goes in and
@@ -19,11 +23,18 @@ class ByteEditor : public QsciScintillaBase {
     explicit ByteEditor(QWidget* parent = nullptr);
 
     // Replaces the whole text without notifying the change handler, and empties undo.
-    void setBytes(std::string_view bytes);
+    Status setBytes(std::string_view bytes);
+
+    // Puts the document `built` holds in place of the current one, the same way.
+    Status adopt(DocumentBuilder& built);
 
     // The whole text, valid until the next change. Moves Scintilla's gap; use copyBytes
     // where the text is only read.
     std::string_view bytes() const;
+
+    // The whole text as the two runs on either side of Scintilla's gap, valid until the
+    // next change. Moves nothing.
+    std::array<std::string_view, 2> pieces() const;
 
     // A copy of the whole text into `out` (reused), without moving the gap.
     void copyBytes(std::string& out) const;

@@ -37,17 +37,12 @@ std::string documentTab::displayName() const {
     return path.empty() ? "Untitled" : baseName(path);
 }
 
-TabHandle makeDocument(editorState& state, std::string_view path, std::string_view text) {
+TabHandle makeEmptyDocument(editorState& state) {
     auto tab = std::make_shared<documentTab>();
     tab->id = randomID();
-    tab->path = std::string(path);
     tab->editor = new ByteEditor;
     applyWrap(state, *tab->editor);
     tab->editor->setLineNumbersVisible(state.cfg.ShowLineNumbers);
-
-    tab->loading = true;
-    tab->editor->setBytes(text);
-    tab->loading = false;
     // The snapshot of the initial text is taken by the autosave tick if it is ever
     // needed (a restored tab), so opening a file does not hold a second copy of it.
     tab->recoveryStale = true;
@@ -60,6 +55,19 @@ TabHandle makeDocument(editorState& state, std::string_view path, std::string_vi
     tab->editor->onCursorMoved = [&state, weak] {
         if (const TabHandle handle = weak.lock()) updateCursorStatus(state, handle.get());
     };
+    return tab;
+}
+
+Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t sizeHint,
+                               const DocumentFill& fill) {
+    TabHandle tab = makeEmptyDocument(state);
+    tab->path = std::string(path);
+    DocumentBuilder built(*tab->editor, sizeHint);
+    if (Status filled = fill(built); !filled) return std::unexpected(filled.error());
+    tab->loading = true;
+    const Status adopted = tab->editor->adopt(built);
+    tab->loading = false;
+    if (!adopted) return std::unexpected(adopted.error());
     return tab;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -42,8 +43,16 @@ struct documentTab {
 
 using TabHandle = std::shared_ptr<documentTab>;
 
-// A new tab holding `text`, clean, with its editor configured and its handlers wired.
-TabHandle makeDocument(editorState& state, std::string_view path, std::string_view text);
+// Hands a new document its bytes, in order.
+using DocumentFill = std::function<Status(DocumentBuilder&)>;
+
+// An untitled, empty, clean tab with its editor configured and its handlers wired.
+TabHandle makeEmptyDocument(editorState& state);
+
+// The same holding the text `fill` gives (`sizeHint` bytes are made room for up front),
+// under `path`; nothing when filling fails.
+Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t sizeHint,
+                               const DocumentFill& fill);
 
 // 16 URL-safe base64 characters from the secure random source, or the nanosecond clock.
 std::string randomID();

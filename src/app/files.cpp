@@ -43,13 +43,23 @@ std::string finalTarget(const std::string& path) {
     return current;
 }
 
+// The file goes from disk into the new tab's document in chunks, never held twice.
 void readAndOpen(editorState& state, const std::string& path) {
-    const Result<std::string> text = readFile(path, kReadLimit);
-    if (!text) {
-        state.dialogs->error(text.error());
+    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    if (!reader) {
+        state.dialogs->error(reader.error());
         return;
     }
-    openLoaded(state, path, *text);
+    Result<TabHandle> tab =
+        makeDocument(state, path, reader->sizeHint(), [&reader](DocumentBuilder& built) {
+            return reader->readAll(
+                kReadLimit, [&built](std::string_view chunk) { return built.append(chunk); });
+        });
+    if (!tab) {
+        state.dialogs->error(tab.error());
+        return;
+    }
+    openLoaded(state, std::move(*tab));
 }
 
 // Saves to `target` once the user has agreed to replace another file there.
@@ -96,9 +106,8 @@ void openPath(editorState& state, std::string_view path) {
     readAndOpen(state, cleaned);
 }
 
-void openLoaded(editorState& state, std::string_view path, std::string_view text) {
-    const std::string cleaned = cleanPath(path);
-    TabHandle tab = makeDocument(state, cleaned, text);
+void openLoaded(editorState& state, TabHandle tab) {
+    const std::string path = tab->path;
     if (isPristine(state)) {
         clearRecovery(state, *state.docs.front());
         state.host->removeWidget(state.docs.front()->editor);
@@ -106,11 +115,11 @@ void openLoaded(editorState& state, std::string_view path, std::string_view text
     } else {
         state.docs.push_back(std::move(tab));
     }
-    state.cfg.AddRecent(cleaned);
+    state.cfg.AddRecent(path);
     saveConfig(state);
     installMenus(state);
     selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
-    setStatus(state, "Opened: " + cleaned);
+    setStatus(state, "Opened: " + path);
 }
 
 void save(editorState& state) {
@@ -160,7 +169,9 @@ Status saveDocumentTo(editorState& state, documentTab& tab, std::string_view pat
     if (path.empty()) return fail("invalid save path");
     const std::string target = finalTarget(std::string(path));
     const mode_t perm = permissionBitsOr(target, kNewFileMode);
-    if (Status written = atomicfile::Write(target, tab.editor->bytes(), perm); !written) {
+    // Written from either side of the editor's gap, so saving never moves the text.
+    const std::array<std::string_view, 2> text = tab.editor->pieces();
+    if (Status written = atomicfile::Write(target, text, perm); !written) {
         return fail("atomic save failed: " + written.error().message);
     }
     setTabPath(tab, cleanPath(path));

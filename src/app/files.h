@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,8 @@ void openDocument(editorState& state);
 // File > Recent Files: selects the tab that already shows the file, or opens it.
 void openPath(editorState& state, std::string_view path);
 
-// Installs loaded text as a clean tab, replacing the pristine untitled tab if that is
-// all there is.
-void openLoaded(editorState& state, std::string_view path, std::string_view text);
+// Shows a freshly loaded tab, replacing the pristine untitled tab if that is all there is.
+void openLoaded(editorState& state, std::shared_ptr<documentTab> tab);
 
 // File > Save: writes the active tab to its path, or runs Save As for an untitled one.
 void save(editorState& state);

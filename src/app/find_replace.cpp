@@ -24,9 +24,13 @@ std::string utf8(const QLineEdit* entry) {
 // The program sets the text: no change handler, then the tab brought up to date here.
 void installReplacedText(editorState& state, documentTab& tab, std::string_view text) {
     tab.loading = true;
-    tab.editor->setBytes(text);
-    tab.dirty = true;
+    const Status installed = tab.editor->setBytes(text);
     tab.loading = false;
+    if (!installed) {
+        state.dialogs->error(installed.error());
+        return;
+    }
+    tab.dirty = true;
     recoverySnapshotStep(tab);
     refreshTabs(state);
     refreshTitle(state);

@@ -69,27 +69,46 @@ void autosaveLoop(std::stop_token stop, editorState& state, UiThreadQueue* ui,
 }
 
 // The tab a recovery file describes, or nothing when the file can't be used (it stays).
+// The text goes from the file into the tab's document in chunks; the header line is
+// gathered first.
 TabHandle restoreTab(editorState& state, const std::string& file) {
-    const Result<std::string> content = readFile(file, std::numeric_limits<size_t>::max() - 1);
-    if (!content) return nullptr;
-    const size_t feed = content->find('\n');
-    if (feed == std::string::npos) return nullptr;
-    std::string_view header = std::string_view(*content).substr(0, feed);
-    if (header.starts_with(kHeader)) header.remove_prefix(kHeader.size());
+    Result<ChunkedReader> reader = ChunkedReader::open(file);
+    if (!reader) return nullptr;
+    std::string header;
+    bool headerDone = false;
+    Result<TabHandle> tab =
+        makeDocument(state, "", reader->sizeHint(), [&](DocumentBuilder& built) -> Status {
+            Status read = reader->readAll(std::numeric_limits<size_t>::max(),
+                                          [&](std::string_view chunk) -> Status {
+                                              if (!headerDone) {
+                                                  const size_t feed = chunk.find('\n');
+                                                  header.append(chunk.substr(0, feed));
+                                                  if (feed == std::string_view::npos) return {};
+                                                  headerDone = true;
+                                                  chunk.remove_prefix(feed + 1);
+                                              }
+                                              return built.append(chunk);
+                                          });
+            if (read && !headerDone) return fail("no header line in " + file);
+            return read;
+        });
+    if (!tab) return nullptr;
+
+    std::string_view path = header;
+    if (path.starts_with(kHeader)) path.remove_prefix(kHeader.size());
     // A header that is not valid base64 names no file: the tab comes back untitled, so it
     // can never be saved over a file nobody meant.
-    const std::string path = decodeBase64(header).value_or("");
-    TabHandle tab = makeDocument(state, path, std::string_view(*content).substr(feed + 1));
+    setTabPath(**tab, decodeBase64(path).value_or(""));
     std::string name = baseName(file);
     name.resize(name.size() - kSuffix.size());
-    tab->id = std::move(name);
-    tab->dirty = true;
+    (*tab)->id = std::move(name);
+    (*tab)->dirty = true;
     {
-        const std::unique_lock lock(tab->recoveryMu);
-        tab->recoveryNeeded = true;
-        ++tab->recoveryVersion;
+        const std::unique_lock lock((*tab)->recoveryMu);
+        (*tab)->recoveryNeeded = true;
+        ++(*tab)->recoveryVersion;
     }
-    return tab;
+    return std::move(*tab);
 }
 
 std::vector<std::string> recoveryFiles(const std::string& folder) {
@@ -111,11 +130,10 @@ std::vector<std::string> recoveryFiles(const std::string& folder) {
 
 }  // namespace
 
-std::string recoveryFileContent(std::string_view path, std::string_view text) {
-    std::string content(kHeader);
-    content.append(encodeBase64(path)).push_back('\n');
-    content.append(text);
-    return content;
+std::string recoveryFileHeader(std::string_view path) {
+    std::string header(kHeader);
+    header.append(encodeBase64(path)).push_back('\n');
+    return header;
 }
 
 std::vector<TabHandle> takeSnapshots(editorState& state) {
@@ -126,7 +144,16 @@ std::vector<TabHandle> takeSnapshots(editorState& state) {
             copyNeeded = tab->recoveryStale && tab->recoveryNeeded;
         }
         if (!copyNeeded || !tab->editor) continue;
-        auto text = std::make_shared<std::string>();
+        std::shared_ptr<const std::string> previous;
+        {
+            const std::unique_lock lock(tab->recoveryMu);
+            previous = std::move(tab->recoveryText);
+        }
+        // The writer runs after this job and lets go of its snapshots when done, so the
+        // previous buffer is normally free again. Snapshots are created non-const.
+        auto text = previous.use_count() == 1 ? std::const_pointer_cast<std::string>(previous)
+                                              : std::make_shared<std::string>();
+        previous.reset();
         tab->editor->copyBytes(*text);
         const std::unique_lock lock(tab->recoveryMu);
         tab->recoveryText = std::move(text);
@@ -149,7 +176,7 @@ void SnapshotWriter::write(const std::vector<TabHandle>& tabs) {
         const SnapshotRead second = readSnapshot(*tab);
         if (second.version != first.version || !second.needed) continue;
 
-        if (!atomicfile::Write(file, recoveryFileContent(first.path, *first.text), kRecoveryMode))
+        if (!atomicfile::Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode))
             continue;
         writtenVersions_[tab->id] = first.version;
         // A save, close or discard may have cleared the snapshot while the file was being

@@ -16,12 +16,14 @@ struct editorState;
 
 inline constexpr std::chrono::milliseconds kAutosavePeriod{3000};
 
-// The recovery file's content: "path=", the path in unpadded base64, a line feed, the text.
-std::string recoveryFileContent(std::string_view path, std::string_view text);
+// The recovery file's first line: "path=", the path in unpadded base64, a line feed. The
+// text follows it.
+std::string recoveryFileHeader(std::string_view path);
 
 // The UI thread's share of a tick: copies out the text of every tab whose needed snapshot
 // went stale since the last tick (one copy per changed tab, none per keystroke) and returns
-// the tab list.
+// the tab list. The copy goes into the tab's previous snapshot buffer when nothing else
+// holds it, so a big document costs one copy into memory already in use.
 std::vector<TabHandle> takeSnapshots(editorState& state);
 
 // The background side of a tick: writes each needed, non-blank snapshot that did not

@@ -51,7 +51,7 @@ QHBoxLayout* stripLayout(editorState& state) {
 }  // namespace
 
 void newDocument(editorState& state) {
-    state.docs.push_back(makeDocument(state, "", ""));
+    state.docs.push_back(makeEmptyDocument(state));
     selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
 }
 

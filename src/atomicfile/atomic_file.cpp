@@ -107,6 +107,14 @@ Status writeAll(const TemporaryFile& file, std::string_view data) {
 }  // namespace
 
 Status Write(std::string_view path, std::string_view data, mode_t perm) {
+    return Write(path, std::span<const std::string_view>(&data, 1), perm);
+}
+
+Status Write(std::string_view path, std::initializer_list<std::string_view> pieces, mode_t perm) {
+    return Write(path, std::span<const std::string_view>(pieces.begin(), pieces.size()), perm);
+}
+
+Status Write(std::string_view path, std::span<const std::string_view> pieces, mode_t perm) {
     if (path.empty()) return fail("empty destination path");
 
     const std::string directory = dirName(path);
@@ -122,7 +130,9 @@ Status Write(std::string_view path, std::string_view data, mode_t perm) {
     if (sys.fchmod(file.fd(), perm & 0777) != 0) {
         return std::unexpected(osError("chmod", file.path(), errno));
     }
-    if (auto written = writeAll(file, data); !written) return written;
+    for (const std::string_view piece : pieces) {
+        if (auto written = writeAll(file, piece); !written) return written;
+    }
     if (sys.fsync(file.fd()) != 0) return std::unexpected(osError("fsync", file.path(), errno));
     if (auto closed = file.close(); !closed) return closed;
     if (auto replaced = replace(file.path(), path); !replaced) return replaced;

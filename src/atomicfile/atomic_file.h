@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include <sys/types.h>
@@ -14,5 +16,10 @@ namespace quillet::atomicfile {
 // holds exactly `data` with exactly the permission bits `perm`. On failure before the
 // rename the destination is untouched; no temporary file is left behind in either case.
 Status Write(std::string_view path, std::string_view data, mode_t perm);
+
+// The same, with the content given as consecutive pieces, so a caller whose bytes are
+// not contiguous (a header and a body, the two sides of an editor's gap) needs no copy.
+Status Write(std::string_view path, std::span<const std::string_view> pieces, mode_t perm);
+Status Write(std::string_view path, std::initializer_list<std::string_view> pieces, mode_t perm);
 
 }  // namespace quillet::atomicfile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,56 +13,83 @@ namespace quillet {
 
 namespace {
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+constexpr size_t kGrowth = size_t{1} << 20;
+// Large enough that system calls cost nothing next to the copy, small enough to stay in
+// the cache on its way to the caller.
+constexpr size_t kChunk = size_t{4} << 20;
+
+Error tooLarge(const std::string& path, size_t limit) {
+    return Error{path + " is larger than the limit of " + std::to_string(limit) + " bytes"};
+}
+
+// Reads what is left of the file into `buffer`, or as much as fits; the count, or -1.
+ssize_t readSome(int fd, char* buffer, size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-constexpr size_t kChunk = size_t{1} << 20;
+}
 
 }  // namespace
 
-Result<std::string> readFile(std::string_view path, size_t limit) {
-    const std::string name(path);
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::unexpected(osError("open", name, errno));
+Result<ChunkedReader> ChunkedReader::open(std::string_view path) {
+    std::string name(path);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(osError("open", name, errno));
+    ChunkedReader reader(fd, std::move(name), 0);
 
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return std::unexpected(osError("stat", name, errno));
-    if (S_ISDIR(info.st_mode)) return std::unexpected(osError("read", name, EISDIR));
+    if (::fstat(fd, &info) != 0) return std::unexpected(osError("stat", reader.path_, errno));
+    if (S_ISDIR(info.st_mode)) return std::unexpected(osError("read", reader.path_, EISDIR));
+    reader.sizeHint_ = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+    return reader;
+}
 
-    // The size is a hint only: the file may grow or shrink while it is read.
-    // One byte beyond the limit tells a file that is too large from one that fits.
+ChunkedReader::ChunkedReader(ChunkedReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      sizeHint_(other.sizeHint_) {}
+
+ChunkedReader::~ChunkedReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Status ChunkedReader::readAll(size_t limit, const std::function<Status(std::string_view)>& sink) {
+    if (sizeHint_ > limit) return std::unexpected(tooLarge(path_, limit));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+    size_t total = 0;
+    for (;;) {
+        const ssize_t got = readSome(fd_, buffer.get(), kChunk);
+        if (got < 0) return std::unexpected(osError("read", path_, errno));
+        if (got == 0) return {};
+        total += static_cast<size_t>(got);
+        if (total > limit) return std::unexpected(tooLarge(path_, limit));
+        if (Status taken = sink({buffer.get(), static_cast<size_t>(got)}); !taken) return taken;
+    }
+}
+
+Result<std::string> readFile(std::string_view path, size_t limit) {
+    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    if (!reader) return std::unexpected(reader.error());
+    if (reader->sizeHint() > limit) return std::unexpected(tooLarge(std::string(path), limit));
+
+    // Read straight into the result. One byte beyond the limit tells a file that is too
+    // large from one that fits.
     const size_t capacity = limit < SIZE_MAX ? limit + 1 : limit;
     std::string content;
-    const auto hint = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
-    content.resize(std::min(hint, limit) + 1);
+    content.resize(reader->sizeHint() + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == content.size()) {
             if (filled > limit) break;
-            content.resize(std::min(content.size() + std::max(content.size(), kChunk), capacity));
+            content.resize(std::min(content.size() + std::max(content.size(), kGrowth), capacity));
         }
-        const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(osError("read", name, errno));
-        }
+        const ssize_t got = readSome(reader->fd_, content.data() + filled, content.size() - filled);
+        if (got < 0) return std::unexpected(osError("read", std::string(path), errno));
         if (got == 0) break;
         filled += static_cast<size_t>(got);
     }
-    if (filled > limit) {
-        return fail(name + " is larger than the limit of " + std::to_string(limit) + " bytes");
-    }
+    if (filled > limit) return std::unexpected(tooLarge(std::string(path), limit));
     content.resize(filled);
     return content;
 }

@@ -39,6 +39,17 @@ TEST(AtomicWrite, WritesExactBytesAndPermissionBits) {
     EXPECT_EQ(countEntriesWithPrefix(dir.path(), kTemporaryPrefix), 0);
 }
 
+TEST(AtomicWrite, PiecesAreWrittenInOrderAsOneFile) {
+    TempDir dir;
+    const std::string path = dir.file("doc.txt");
+    const std::string body("nul\0body\r\n", 11);
+    ASSERT_TRUE(Write(path, {"path=eA\n", "", body, "", "tail"}, 0600));
+    EXPECT_EQ(readAll(path), "path=eA\n" + body + "tail");
+    EXPECT_EQ(permissionBits(path), 0600u);
+    ASSERT_TRUE(Write(path, std::span<const std::string_view>(), 0600));
+    EXPECT_EQ(readAll(path), "");
+}
+
 TEST(AtomicWrite, EmptyDataGivesAnEmptyFile) {
     TempDir dir;
     writeAll(dir.file("f"), "old content");

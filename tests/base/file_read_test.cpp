@@ -48,5 +48,63 @@ TEST(ReadFile, ReportsTheSystemsError) {
     EXPECT_EQ(folder.error().message, "read " + dir.path() + ": Is a directory");
 }
 
+// Every chunk the reader hands over, joined.
+Result<std::string> readInChunks(const std::string& path, size_t limit, size_t* chunks = nullptr) {
+    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    if (!reader) return std::unexpected(reader.error());
+    std::string joined;
+    Status read = reader->readAll(limit, [&](std::string_view chunk) -> Status {
+        joined.append(chunk);
+        if (chunks != nullptr) ++*chunks;
+        return {};
+    });
+    if (!read) return std::unexpected(read.error());
+    return joined;
+}
+
+TEST(ChunkedReader, HandsOverEveryByteInOrder) {
+    TempDir dir;
+    std::string content("a\r\nb\rc\0d\xFF\n", 11);
+    for (int i = 0; content.size() < (9u << 20); ++i)
+        content += std::to_string(i) + '\n';
+    writeAll(dir.file("f"), content);
+    size_t chunks = 0;
+    const Result<std::string> read = readInChunks(dir.file("f"), content.size(), &chunks);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_TRUE(*read == content);
+    EXPECT_GT(chunks, 1u);
+
+    writeAll(dir.file("empty"), "");
+    EXPECT_EQ(readInChunks(dir.file("empty"), 0).value(), "");
+}
+
+TEST(ChunkedReader, FailsLikeReadFile) {
+    TempDir dir;
+    writeAll(dir.file("f"), "12345");
+    EXPECT_EQ(readInChunks(dir.file("f"), 4).error().message,
+              dir.file("f") + " is larger than the limit of 4 bytes");
+    EXPECT_EQ(readInChunks(dir.file("missing"), 4).error().osCode, ENOENT);
+    EXPECT_EQ(readInChunks(dir.path(), 4).error().message,
+              "read " + dir.path() + ": Is a directory");
+    // A file whose size is unknown up front is refused once the limit is crossed.
+    EXPECT_EQ(readInChunks("/proc/self/status", 10).error().message,
+              "/proc/self/status is larger than the limit of 10 bytes");
+}
+
+TEST(ChunkedReader, StopsAtTheSinksFirstError) {
+    TempDir dir;
+    writeAll(dir.file("f"), std::string(9u << 20, 'x'));
+    Result<ChunkedReader> reader = ChunkedReader::open(dir.file("f"));
+    ASSERT_TRUE(reader);
+    int calls = 0;
+    const Status read = reader->readAll(100u << 20, [&](std::string_view) -> Status {
+        ++calls;
+        return fail("no room");
+    });
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "no room");
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace quillet

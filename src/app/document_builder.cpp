@@ -1,0 +1,69 @@
+#include "app/document_builder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/byte_editor.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr size_t kMaxHeadroom = size_t{16} << 20;
+constexpr size_t kMinHeadroom = size_t{64} << 10;
+constexpr size_t kStageSize = size_t{1} << 20;
+
+// Typing room after the text: regrowing a big buffer means copying all of it.
+size_t headroomFor(size_t capacity) {
+    return std::clamp(capacity / 16, kMinHeadroom, kMaxHeadroom);
+}
+
+Error loadError(int status) {
+    return Error{status == QsciScintillaBase::SC_STATUS_BADALLOC
+                     ? "not enough memory for the document"
+                     : "the document could not be built"};
+}
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(const ByteEditor& editor, size_t capacity)
+    : loader_(reinterpret_cast<ScintillaLoader*>(editor.SendScintilla(
+          QsciScintillaBase::SCI_CREATELOADER,
+          static_cast<unsigned long>(capacity + headroomFor(capacity)),
+          static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)))) {}
+
+DocumentBuilder::~DocumentBuilder() {
+    if (loader_ != nullptr) loader_->Release();
+}
+
+Status DocumentBuilder::append(std::string_view bytes) {
+    if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
+    if (staged_.size() + bytes.size() <= kStageSize) {
+        staged_.append(bytes);
+        return {};
+    }
+    if (Status flushed = flush(); !flushed) return flushed;
+    if (bytes.size() < kStageSize) {
+        staged_.append(bytes);
+        return {};
+    }
+    const int status = loader_->AddData(bytes.data(), static_cast<ptrdiff_t>(bytes.size()));
+    if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
+    return {};
+}
+
+Status DocumentBuilder::flush() {
+    if (staged_.empty()) return {};
+    const int status = loader_->AddData(staged_.data(), static_cast<ptrdiff_t>(staged_.size()));
+    staged_.clear();
+    if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
+    return {};
+}
+
+Result<void*> DocumentBuilder::finish() {
+    if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
+    if (Status flushed = flush(); !flushed) return std::unexpected(flushed.error());
+    return std::exchange(loader_, nullptr)->ConvertToDocument();
+}
+
+}  // namespace quillet::app

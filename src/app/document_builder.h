@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace quillet::app {
+
+class ByteEditor;
+
+// Scintilla's interface for filling a document that no view shows yet (SCI_CREATELOADER).
+// Scintilla does not install the header that declares it; the layout is part of its API.
+class ScintillaLoader {
+  public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, ptrdiff_t length) = 0;  // a SC_STATUS_* code
+    virtual void* ConvertToDocument() = 0;
+
+  protected:
+    ~ScintillaLoader() = default;
+};
+
+// A new document filled away from any view: no notifications, no undo, no style bytes,
+// and the buffer allocated once. ByteEditor::adopt swaps it in for the editor's document
+// in one step; a document never adopted is released with the builder.
+class DocumentBuilder {
+  public:
+    // Room for `capacity` bytes and some typing after them, so neither filling the
+    // document nor the first keystrokes regrow its buffer.
+    DocumentBuilder(const ByteEditor& editor, size_t capacity);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+    // Appends bytes exactly as they are. Small pieces are gathered first, as each call
+    // into Scintilla has a cost of its own.
+    Status append(std::string_view bytes);
+
+  private:
+    friend class ByteEditor;
+
+    Status flush();
+    // The filled document, with one reference the caller now owns; null on failure.
+    Result<void*> finish();
+
+    ScintillaLoader* loader_;
+    std::string staged_;
+};
+
+}  // namespace quillet::app
