@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto result = quillet::textops::ReplaceAll(text, needle, replacement);
     const auto expected = naiveReplaceAll(text, needle, replacement);
     if (result.text != expected.text || result.count != expected.count) std::abort();
+    std::string joined;
+    const int64_t count = quillet::textops::ReplaceAllInto(
+        text, needle, replacement, [&joined](std::string_view piece) { joined.append(piece); });
+    if (joined != expected.text || count != expected.count) std::abort();
+    if (quillet::textops::CountOccurrences(text, needle) != expected.count) std::abort();
 
     const int64_t start = static_cast<int64_t>(data[2]) - 8;  // some starts out of range
     if (!needle.empty()) {

@@ -158,6 +158,19 @@ Status ByteEditor::adopt(DocumentBuilder& built) {
     return {};
 }
 
+void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view bytes) {
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(offset),
+                  static_cast<long>(offset + static_cast<int64_t>(length)));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETEMPTYSELECTION,
+                  static_cast<unsigned long>(std::min<long>(caret, SendScintilla(SCI_GETLENGTH))));
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    updateMarginWidth();
+    updatePlaceholder();
+}
+
 std::string_view ByteEditor::bytes() const {
     const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
     return {text, length()};
@@ -183,7 +196,10 @@ std::array<std::string_view, 2> ByteEditor::pieces() const {
 
 void ByteEditor::copyBytes(std::string& out) const {
     const auto [before, after] = pieces();
-    out.resize(before.size() + after.size());
+    const size_t total = before.size() + after.size();
+    // Some room to spare, so that copying again after a little typing reuses the memory.
+    if (out.capacity() < total) out.reserve(total + total / 16);
+    out.resize(total);
     std::copy(before.begin(), before.end(), out.begin());
     std::copy(after.begin(), after.end(), out.begin() + static_cast<ptrdiff_t>(before.size()));
 }

@@ -28,6 +28,10 @@ class ByteEditor : public QsciScintillaBase {
     // Puts the document `built` holds in place of the current one, the same way.
     Status adopt(DocumentBuilder& built);
 
+    // Replaces `length` bytes at `offset` as one undoable step, without notifying the
+    // change handler. The caret keeps its offset (clamped to the new length).
+    void replaceRange(int64_t offset, size_t length, std::string_view bytes);
+
     // The whole text, valid until the next change. Moves Scintilla's gap; use copyBytes
     // where the text is only read.
     std::string_view bytes() const;

@@ -21,19 +21,24 @@ std::string utf8(const QLineEdit* entry) {
     return utf8Bytes(entry->text());
 }
 
-// The program sets the text: no change handler, then the tab brought up to date here.
-void installReplacedText(editorState& state, documentTab& tab, std::string_view text) {
-    tab.loading = true;
-    const Status installed = tab.editor->setBytes(text);
-    tab.loading = false;
-    if (!installed) {
-        state.dialogs->error(installed.error());
-        return;
-    }
+// After the program itself changed the text (the change handler does not run for that).
+void markReplaced(editorState& state, documentTab& tab) {
     tab.dirty = true;
     recoverySnapshotStep(tab);
     refreshTabs(state);
     refreshTitle(state);
+}
+
+bool installBuiltText(editorState& state, documentTab& tab, DocumentBuilder& built) {
+    tab.loading = true;
+    const Status installed = tab.editor->adopt(built);
+    tab.loading = false;
+    if (!installed) {
+        state.dialogs->error(installed.error());
+        return false;
+    }
+    markReplaced(state, tab);
+    return true;
 }
 
 }  // namespace
@@ -55,28 +60,43 @@ void findNext(editorState& state, documentTab& tab, std::string_view needle) {
 
 void replaceNext(editorState& state, documentTab& tab, std::string_view needle,
                  std::string_view replacement) {
-    textops::ReplaceNextResult result =
-        textops::ReplaceNext(tab.editor->bytes(), needle, replacement, tab.findFrom);
-    if (!result.replaced) {
+    const int64_t found = textops::FindNext(tab.editor->bytes(), needle, tab.findFrom);
+    if (found < 0) {
         setStatus(state, QString("Nothing to replace"));
         return;
     }
-    installReplacedText(state, tab, result.text);
-    tab.findFrom = result.next;
+    // In place, as one step of undo: the rest of the document is not touched.
+    tab.loading = true;
+    tab.editor->replaceRange(found, needle.size(), replacement);
+    tab.loading = false;
+    markReplaced(state, tab);
+    tab.findFrom = found + static_cast<int64_t>(replacement.size());
     setStatus(state, QString("Replaced one occurrence"));
 }
 
 void replaceAll(editorState& state, documentTab& tab, std::string_view needle,
                 std::string_view replacement) {
-    const textops::ReplaceAllResult result =
-        textops::ReplaceAll(tab.editor->bytes(), needle, replacement);
-    if (result.count == 0) {
+    const std::string_view text = tab.editor->bytes();
+    const int64_t count = textops::CountOccurrences(text, needle);
+    if (count == 0) {
         setStatus(state, QString("Nothing to replace"));
         return;
     }
-    installReplacedText(state, tab, result.text);
+    // The new text goes straight into a new document, so it is never held a third time.
+    const auto matches = static_cast<size_t>(count);
+    DocumentBuilder built(*tab.editor,
+                          text.size() - matches * needle.size() + matches * replacement.size());
+    Status appended;
+    textops::ReplaceAllInto(text, needle, replacement, [&](std::string_view piece) {
+        if (appended) appended = built.append(piece);
+    });
+    if (!appended) {
+        state.dialogs->error(appended.error());
+        return;
+    }
+    if (!installBuiltText(state, tab, built)) return;
     tab.findFrom = 0;
-    setStatus(state, QString("Replaced %1 occurrence(s)").arg(result.count));
+    setStatus(state, QString("Replaced %1 occurrence(s)").arg(count));
 }
 
 void showFind(editorState& state) {

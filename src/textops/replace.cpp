@@ -72,4 +72,31 @@ ReplaceAllResult ReplaceAll(std::string_view text, std::string_view needle,
     return {std::move(result), static_cast<int64_t>(count)};
 }
 
+int64_t CountOccurrences(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return 0;
+    return static_cast<int64_t>(countOccurrences(text, NeedleSearch(needle), needle.size()));
+}
+
+int64_t ReplaceAllInto(std::string_view text, std::string_view needle, std::string_view replacement,
+                       const std::function<void(std::string_view)>& emit) {
+    auto emitPiece = [&emit](std::string_view piece) {
+        if (!piece.empty()) emit(piece);
+    };
+    if (needle.empty()) {
+        emitPiece(text);
+        return 0;
+    }
+    const NeedleSearch search(needle);
+    int64_t count = 0;
+    size_t copied = 0;  // the text before this offset has been emitted
+    for (size_t at = search.in(text); at != std::string_view::npos; at = search.in(text, copied)) {
+        emitPiece(text.substr(copied, at - copied));
+        emitPiece(replacement);
+        copied = at + needle.size();
+        ++count;
+    }
+    emitPiece(text.substr(copied));
+    return count;
+}
+
 }  // namespace quillet::textops

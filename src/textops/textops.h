@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ struct ReplaceAllResult {
 // Replaces every non-overlapping occurrence, scanning left to right.
 ReplaceAllResult ReplaceAll(std::string_view text, std::string_view needle,
                             std::string_view replacement);
+
+// How many occurrences ReplaceAll replaces.
+int64_t CountOccurrences(std::string_view text, std::string_view needle);
+
+// ReplaceAll's result without building it: `emit` receives it in order, as unchanged runs
+// of `text` and copies of `replacement` (empty pieces are skipped). Returns the count.
+int64_t ReplaceAllInto(std::string_view text, std::string_view needle, std::string_view replacement,
+                       const std::function<void(std::string_view)>& emit);
 
 struct RowColumn {
     int64_t row;     // line feeds before the offset

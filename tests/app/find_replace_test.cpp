@@ -6,6 +6,7 @@
 
 #include "app/files.h"
 #include "editor_fixture.h"
+#include "textops/textops.h"
 
 namespace quillet::test {
 namespace {
@@ -72,6 +73,10 @@ TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
     EXPECT_TRUE(activeTab().dirty);
     EXPECT_EQ(tabLabels(), QStringList{"[doc.txt *]"});
     EXPECT_EQ(title(), QString::fromUtf8("doc.txt * \u2014 Quillet"));
+    // Each replacement is one step of undo.
+    activeTab().editor->undo();
+    settle();
+    EXPECT_EQ(text(activeTab()), "aa-aa");
     dialogs->answer(false);
 }
 
@@ -98,6 +103,20 @@ TEST_F(FindReplace, ReplaceAllCountsAndNothingToReplaceLeavesTheTabClean) {
     activeTab().editor->undo();
     settle();
     EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
+}
+
+TEST_F(FindReplace, ReplaceAllInABigDocumentKeepsEveryOtherByte) {
+    // Pieces of every size on their way into the new document: short runs between close
+    // matches, and one run longer than any buffer on the way.
+    std::string content;
+    for (int i = 0; content.size() < (3u << 20); ++i)
+        content += std::string("one\r\n\0\xFF", 7) + std::to_string(i) + (i % 3 == 0 ? "one" : "");
+    content += std::string(2u << 20, 'z') + "one";
+    openText(content);
+    app::replaceAll(*state, activeTab(), "one", "1\n");
+    const textops::ReplaceAllResult expected = textops::ReplaceAll(content, "one", "1\n");
+    EXPECT_TRUE(text(activeTab()) == expected.text);
+    EXPECT_EQ(status(), QString("Replaced %1 occurrence(s)").arg(expected.count));
 }
 
 }  // namespace

@@ -114,6 +114,19 @@ TEST(ReplaceAll, ReplacesNonOverlappingOccurrencesLeftToRight) {
         const ReplaceAllResult result = ReplaceAll(c.text, c.needle, c.replacement);
         EXPECT_EQ(result.text, c.expected) << c.text;
         EXPECT_EQ(result.count, c.count) << c.text;
+        EXPECT_EQ(CountOccurrences(c.text, c.needle), c.count) << c.text;
+
+        // The same result in pieces, none of them empty.
+        std::string joined;
+        bool emptyPiece = false;
+        const int64_t count =
+            ReplaceAllInto(c.text, c.needle, c.replacement, [&](std::string_view piece) {
+                emptyPiece = emptyPiece || piece.empty();
+                joined.append(piece);
+            });
+        EXPECT_EQ(joined, c.expected) << c.text;
+        EXPECT_EQ(count, c.count) << c.text;
+        EXPECT_FALSE(emptyPiece) << c.text;
     }
 }
 
