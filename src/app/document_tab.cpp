@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include "app/editor_state.h"
 #include "app/tab_strip.h"
@@ -73,7 +73,9 @@ Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t
 
 std::string randomID() {
     unsigned char bytes[12];
-    if (RAND_bytes(bytes, sizeof bytes) == 1) {
+    // The kernel's source directly: starting the crypto library's generator for this
+    // would cost the first tab milliseconds at start-up.
+    if (::getrandom(bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes)) {
         return encodeBase64({reinterpret_cast<const char*>(bytes), sizeof bytes},
                             Base64Alphabet::UrlSafe);
     }

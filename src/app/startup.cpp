@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -11,7 +12,10 @@
 #include "app/qt_dialogs.h"
 #include "app/recovery.h"
 #include "app/tab_strip.h"
+#include "app/updates.h"
 #include "base/paths.h"
+#include "build_settings.h"
+#include "uitheme/theme.h"
 
 namespace quillet::app {
 
@@ -85,6 +89,18 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     state->window->show();
     restoreRecovery(*state);
     return state;
+}
+
+std::unique_ptr<editorState> startFromSettings() {
+    QApplication::setApplicationName("Quillet");
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(build::kAppId.data(), static_cast<qsizetype>(build::kAppId.size())));
+
+    std::string cfgPath = settingsPath();
+    config::Loaded loaded = config::Load(cfgPath);  // on an error it holds the defaults
+    uitheme::apply(uitheme::For(loaded.config.Theme));
+    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded.config),
+                     nullptr);
 }
 
 }  // namespace quillet::app

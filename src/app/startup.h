@@ -19,4 +19,9 @@ std::string settingsPath();
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
                                        config::Config cfg, std::unique_ptr<Dialogs> dialogs);
 
+// What the program does once its application object exists: names the application,
+// loads the user's settings (their defaults on an error), applies the theme and runs the
+// editor with the built-in update key.
+std::unique_ptr<editorState> startFromSettings();
+
 }  // namespace quillet::app
