@@ -1,133 +1,356 @@
-// The real editor state on Qt's offscreen platform: per-keystroke and caret-move cost at
-// the end of a big document against the same in a 1 KiB document, and opening against
-// reading the same bytes. Each figure is a ratio against its anchor from the same run.
+// The real editor state on Qt's offscreen platform, on generated text of 1 KiB and of a
+// big size (256 MiB unless given in MiB as the first argument). Every figure is a ratio
+// against an anchor measured in this run, the median of five runs. Word wrap is off for
+// them; one more run with wrap on times every event while Scintilla wraps the big
+// document in the background, which takes minutes.
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/editor_state.h"
 #include "app/files.h"
+#include "app/find_replace.h"
+#include "app/recovery.h"
 #include "app/startup.h"
-#include "app/tab_strip.h"
+#include "support/process_stats.h"
 #include "support/sample_text.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using quillet::app::editorState;
+using quillet::bench::median;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int kRuns = 5;
+constexpr int kSamplesPerRun = 5;
+// Replace All changes the word that occurs about once in 24 words.
+constexpr std::string_view kNeedle = "lorem";
+constexpr std::string_view kReplacement = "LOREM!";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One typed character at the end, through the key event, the change handler and a paint.
-double keystroke(editorState& state) {
-    quillet::app::documentTab& tab = *quillet::app::activeDoc(state);
-    tab.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    QCoreApplication::processEvents();
-    const auto start = Clock::now();
-    QTest::keyClick(tab.editor, Qt::Key_X);
-    QCoreApplication::processEvents();
-    tab.editor->viewport()->repaint();
-    return millisecondsSince(start);
-}
+// Times every event the application dispatches from the event loop (nested ones count
+// towards the event that sent them), so a frozen window shows as one long event.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
 
-// The caret to the end and back to the start, with a paint after each move.
-double caretMove(editorState& state) {
-    quillet::app::documentTab& tab = *quillet::app::activeDoc(state);
-    tab.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
-    QCoreApplication::processEvents();
-    const auto start = Clock::now();
-    tab.editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    QCoreApplication::processEvents();
-    tab.editor->viewport()->repaint();
-    return millisecondsSince(start);
-}
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ > 0) return QApplication::notify(receiver, event);
+        ++depth_;
+        const auto start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        longest_ = std::max(longest_, millisecondsSince(start));
+        ++events_;
+        --depth_;
+        return handled;
+    }
 
-struct Figures {
-    double open = 0;
-    double keystroke = 0;
-    double caret = 0;
+    double takeLongest() { return std::exchange(longest_, 0.0); }
+    uint64_t events() const { return events_; }
+
+  private:
+    int depth_ = 0;
+    double longest_ = 0;
+    uint64_t events_ = 0;
 };
 
-Figures measure(const std::string& folder, const std::string& file, int runs) {
-    Figures figures;
-    std::vector<double> opens;
-    std::vector<double> keys;
-    std::vector<double> carets;
-    for (int run = 0; run < runs; ++run) {
-        auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
-                                             quillet::config::Default(), nullptr);
-        QCoreApplication::processEvents();
-        auto start = Clock::now();
-        quillet::app::openPath(*state, file);
-        QCoreApplication::processEvents();
-        state->window->repaint();
-        opens.push_back(millisecondsSince(start));
-        for (int i = 0; i < 5; ++i)
-            keys.push_back(keystroke(*state));
-        for (int i = 0; i < 5; ++i)
-            carets.push_back(caretMove(*state));
-        state->window->closeDirectly();
-        state.reset();
-        QCoreApplication::processEvents();
+TimedApplication& app() {
+    return *static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// Runs the event loop until it has had nothing to do for a while: Scintilla's wrapping in
+// the background is done. Returns the milliseconds that took.
+double settle() {
+    constexpr double kQuiet = 300;
+    constexpr double kTimeout = 600'000;
+    const auto start = Clock::now();
+    auto quietSince = start;
+    uint64_t seen = app().events();
+    while (millisecondsSince(start) < kTimeout) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (app().events() != seen) {
+            seen = app().events();
+            quietSince = Clock::now();
+        } else if (millisecondsSince(quietSince) > kQuiet) {
+            break;
+        }
     }
-    figures.open = median(opens);
-    figures.keystroke = median(keys);
-    figures.caret = median(carets);
-    return figures;
+    return std::chrono::duration<double, std::milli>(quietSince - start).count();
+}
+
+quillet::app::documentTab& activeTab(editorState& state) {
+    return *quillet::app::activeDoc(state);
+}
+
+// Everything that follows a change: the change handler, status line, title and tab
+// strip, then the paint of what they and the editor marked for it. Two passes, since the
+// change handler itself runs queued.
+void finishAndPaint() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+double keystroke(editorState& state) {
+    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    QTest::keyClick(activeTab(state).editor, Qt::Key_X);
+    finishAndPaint();
+    return millisecondsSince(start);
+}
+
+double caretMove(editorState& state) {
+    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    finishAndPaint();
+    return millisecondsSince(start);
+}
+
+template <typename Action>
+double timed(Action action) {
+    const auto start = Clock::now();
+    action();
+    return millisecondsSince(start);
+}
+
+struct Samples {
+    std::vector<double> open, wrapLongest, wrapTime, keystroke, caret;
+    std::vector<double> firstTick, tick, save, replaceAll, replaceLongest;
+    std::vector<double> emptyResident, cleanResident, dirtyResident;
+};
+
+enum class Scope { typing, everything };
+
+// One editor from start to close around one document.
+void runOnce(const std::string& folder, const std::string& file, bool wrap, Scope scope,
+             Samples& samples) {
+    quillet::config::Config settings = quillet::config::Default();
+    settings.WordWrap = wrap;
+    auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
+                                         std::move(settings), nullptr);
+    // The autosave tick is measured on its own below, not at random moments in between.
+    quillet::app::stopTasks(*state);
+    settle();
+    samples.emptyResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
+
+    samples.open.push_back(timed([&] {
+        quillet::app::openPath(*state, file);
+        finishAndPaint();
+    }));
+    app().takeLongest();
+    samples.wrapTime.push_back(settle());
+    samples.wrapLongest.push_back(app().takeLongest());
+    samples.cleanResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
+
+    for (int i = 0; i < kSamplesPerRun; ++i)
+        samples.keystroke.push_back(keystroke(*state));
+    for (int i = 0; i < kSamplesPerRun; ++i)
+        samples.caret.push_back(caretMove(*state));
+    if (scope == Scope::everything) {
+        // The first tick finds no snapshot buffer to reuse; the later ones do.
+        samples.firstTick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
+        keystroke(*state);
+        samples.tick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
+        samples.dirtyResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
+
+        samples.save.push_back(timed([&] {
+            if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
+                std::abort();
+        }));
+        samples.replaceAll.push_back(timed([&] {
+            quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement);
+            finishAndPaint();
+        }));
+        app().takeLongest();
+        settle();
+        samples.replaceLongest.push_back(app().takeLongest());
+    }
+    state->window->closeDirectly();
+    state.reset();
+    QCoreApplication::processEvents();
 }
 
 double readWithCat(const std::string& file) {
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        if (std::system(("cat '" + file + "' > /dev/null").c_str()) != 0) std::abort();
-        times.push_back(millisecondsSince(start));
+    for (int i = 0; i < kRuns; ++i) {
+        times.push_back(timed([&] {
+            if (std::system(("cat '" + file + "' > /dev/null").c_str()) != 0) std::abort();
+        }));
     }
     return median(times);
 }
 
-void ratio(const char* label, double subject, double anchor, const char* anchorLabel,
-           double target) {
-    std::printf("%-36s %8.2fx %s (%.2f ms vs %.2f ms; target <= %.1fx: %s)\n", label,
-                subject / anchor, anchorLabel, subject, anchor, target,
+// What a save must do at least: write, flush, rename over, flush the folder.
+double plainWriteSequence(const std::string& folder, const std::string& bytes) {
+    std::vector<double> times;
+    const std::string temporary = folder + "/plain.tmp";
+    const std::string target = folder + "/plain.txt";
+    for (int i = 0; i < kRuns; ++i) {
+        times.push_back(timed([&] {
+            const int fd =
+                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (written <= 0) std::abort();
+                done += static_cast<size_t>(written);
+            }
+            if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
+            if (::rename(temporary.c_str(), target.c_str()) != 0) std::abort();
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (::fsync(dir) != 0 || ::close(dir) != 0) std::abort();
+        }));
+    }
+    return median(times);
+}
+
+// One copy of the document into memory already in use.
+double warmMemcpy(const std::string& bytes) {
+    std::string target(bytes.size(), '\0');
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        times.push_back(timed([&] { std::memcpy(target.data(), bytes.data(), bytes.size()); }));
+        if (target.back() != bytes.back()) std::abort();
+    }
+    return median(times);
+}
+
+double startup(const std::string& program, const std::string& folder) {
+    std::vector<double> times;
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                                  "XDG_CONFIG_HOME=" + folder + "/startup-config"};
+    quillet::bench::millisecondsToFirstLine(program, environment);  // caches warm
+    for (int i = 0; i < kRuns; ++i)
+        times.push_back(quillet::bench::millisecondsToFirstLine(program, environment));
+    return median(times);
+}
+
+void ratio(const char* label, double subject, double anchor, const char* anchorLabel, double target,
+           const char* unit = "ms") {
+    std::printf("%-30s %7.2fx %-34s (%9.2f %s vs %9.2f %s; target <= %.1fx: %s)\n", label,
+                subject / anchor, anchorLabel, subject, unit, anchor, unit, target,
                 subject / anchor <= target ? "met" : "NOT MET");
+}
+
+void limit(const char* label, double value, double most) {
+    std::printf("%-30s %7.2f ms %-32s (target <= %.0f ms: %s)\n", label, value, "", most,
+                value <= most ? "met" : "NOT MET");
+}
+
+std::string siblingProgram(const char* self, const char* name) {
+    return (std::filesystem::absolute(self).parent_path() / name).string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     const size_t bigSize =
-        (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100) * quillet::bench::kMiB;
+        (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256) * quillet::bench::kMiB;
     const std::string folder = std::filesystem::temp_directory_path() / "quillet-editor-bench";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string small = folder + "/small.txt";
     const std::string big = folder + "/big.txt";
+    // A document of a few pages: moving to its end scrolls a whole page into view, which
+    // the 1 KiB document, shorter than the window, never does.
+    const std::string page = folder + "/page.txt";
     std::ofstream(small, std::ios::binary) << quillet::bench::sampleText(1024);
-    std::ofstream(big, std::ios::binary) << quillet::bench::sampleText(bigSize);
+    std::ofstream(page, std::ios::binary) << quillet::bench::sampleText(64 * 1024);
+    size_t matches = 0;
+    {
+        const std::string text = quillet::bench::sampleText(bigSize);
+        std::ofstream(big, std::ios::binary) << text;
+        for (size_t at = text.find(kNeedle); at != std::string::npos;
+             at = text.find(kNeedle, at + kNeedle.size()))
+            ++matches;
+    }
 
-    const Figures smallFigures = measure(folder, small, 5);
-    const Figures bigFigures = measure(folder, big, 5);
-    const double cat = readWithCat(big);
-    std::printf("\nEditor figures, %zu MiB document against 1 KiB (medians):\n",
-                bigSize / quillet::bench::kMiB);
-    ratio("open", bigFigures.open, cat, "cat of the same file", 4.0);
-    ratio("keystroke at the end", bigFigures.keystroke, smallFigures.keystroke, "the same in 1 KiB",
+    Samples smallSamples;
+    Samples pageSamples;
+    Samples bigSamples;
+    Samples smallWrapped;
+    Samples bigWrapped;
+    for (int run = 0; run < kRuns; ++run) {
+        runOnce(folder, small, false, Scope::typing, smallSamples);
+        runOnce(folder, page, false, Scope::typing, pageSamples);
+        runOnce(folder, small, true, Scope::typing, smallWrapped);
+    }
+    for (int run = 0; run < kRuns; ++run)
+        runOnce(folder, big, false, Scope::everything, bigSamples);
+    runOnce(folder, big, true, Scope::everything, bigWrapped);
+
+    double cat = 0;
+    double plain = 0;
+    double copy = 0;
+    {
+        std::string bytes(bigSize, '\0');
+        std::ifstream(big, std::ios::binary).read(bytes.data(), static_cast<long>(bytes.size()));
+        cat = readWithCat(big);
+        plain = plainWriteSequence(folder, bytes);
+        copy = warmMemcpy(bytes);
+    }
+    const double editorStart = startup(siblingProgram(argv[0], "startup_probe"), folder);
+    const double windowStart = startup(siblingProgram(argv[0], "minimal_window"), folder);
+
+    const double mib = static_cast<double>(quillet::bench::kMiB);
+    const double fileMiB = static_cast<double>(bigSize) / mib;
+    const double empty = median(bigSamples.emptyResident) / mib;
+    const double clean = median(bigSamples.cleanResident) / mib - empty;
+    const double dirty = median(bigSamples.dirtyResident) / mib - empty;
+
+    std::printf(
+        "\nEditor figures: %zu MiB document (%zu matches of \"%s\") against anchors of "
+        "the same run, medians of %d runs\n",
+        bigSize / quillet::bench::kMiB, matches, std::string(kNeedle).c_str(), kRuns);
+    ratio("open", median(bigSamples.open), cat, "cat of the same file", 4.0);
+    ratio("keystroke at the end", median(bigSamples.keystroke), median(smallSamples.keystroke),
+          "the same in 1 KiB", 2.0);
+    ratio("  ... against 64 KiB", median(bigSamples.keystroke), median(pageSamples.keystroke),
+          "the same in 64 KiB", 2.0);
+    ratio("caret move to the end", median(bigSamples.caret), median(smallSamples.caret),
+          "the same in 1 KiB", 2.0);
+    ratio("  ... against 64 KiB", median(bigSamples.caret), median(pageSamples.caret),
+          "the same in 64 KiB (scrolls too)", 2.0);
+    ratio("save", median(bigSamples.save), plain, "write+fsync+rename+dir fsync", 1.2);
+    ratio("replace all", median(bigSamples.replaceAll), median(bigSamples.open),
+          "opening the same size", 1.5);
+    ratio("autosave tick (UI thread)", median(bigSamples.tick), copy, "one memcpy of the text",
           2.0);
-    ratio("caret move to the end", bigFigures.caret, smallFigures.caret, "the same in 1 KiB", 2.0);
+    ratio("memory, clean", clean, fileMiB, "file size, above the empty editor", 1.3, "MiB");
+    ratio("memory, dirty", dirty, fileMiB, "file size, above the empty editor", 2.4, "MiB");
+    ratio("startup", editorStart, windowStart, "a minimal Qt window", 1.5);
+    std::printf("With word wrap on (one run):\n");
+    limit("longest event while wrapping", median(bigWrapped.wrapLongest), 100);
+    limit("  ... after Replace All", median(bigWrapped.replaceLongest), 100);
+    ratio("keystroke at the end, wrapped", median(bigWrapped.keystroke),
+          median(smallWrapped.keystroke), "the same in 1 KiB", 2.0);
+    ratio("caret move, wrapped", median(bigWrapped.caret), median(smallWrapped.caret),
+          "the same in 1 KiB", 2.0);
+    std::printf(
+        "\nRaw medians: open %.1f ms; first autosave tick %.1f ms; empty editor %.1f MiB "
+        "resident; 1 KiB document: open %.2f ms, keystroke %.2f ms, caret move %.2f ms.\n"
+        "Wrapped: open %.1f ms, wrapping done %.0f ms after it; Replace All %.1f ms.\n",
+        median(bigSamples.open), median(bigSamples.firstTick), empty, median(smallSamples.open),
+        median(smallSamples.keystroke), median(smallSamples.caret), median(bigWrapped.open),
+        median(bigWrapped.wrapTime), median(bigWrapped.replaceAll));
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,0 +1,12 @@
+// The editor's own start-up, ending at its first paint: the subject of the start-up figure.
+#include <QApplication>
+
+#include "app/startup.h"
+#include "support/first_paint.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::unique_ptr<quillet::app::editorState> state = quillet::app::startFromSettings();
+    quillet::bench::FirstPaintReporter reporter(state->window);
+    return QApplication::exec();
+}
