@@ -42,18 +42,22 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Times every event the application dispatches from the event loop (nested ones count
-// towards the event that sent them), so a frozen window shows as one long event.
+// Times every event the application dispatches (nested ones count towards the event that
+// sent them), so a frozen window shows as one long event, and the time spent handling
+// events can be told from the time the event loop waits, such as for the next frame.
 class TimedApplication : public QApplication {
   public:
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
         if (depth_ > 0) return QApplication::notify(receiver, event);
         ++depth_;
         const auto start = Clock::now();
         const bool handled = QApplication::notify(receiver, event);
-        longest_ = std::max(longest_, millisecondsSince(start));
+        const double took = millisecondsSince(start);
+        longest_ = std::max(longest_, took);
+        busy_ += took;
         ++events_;
         --depth_;
         return handled;
@@ -61,11 +65,15 @@ class TimedApplication : public QApplication {
 
     double takeLongest() { return std::exchange(longest_, 0.0); }
     uint64_t events() const { return events_; }
+    uint64_t paints() const { return paints_; }
+    double busy() const { return busy_; }
 
   private:
     int depth_ = 0;
     double longest_ = 0;
+    double busy_ = 0;
     uint64_t events_ = 0;
+    uint64_t paints_ = 0;
 };
 
 TimedApplication& app() {
@@ -96,32 +104,6 @@ quillet::app::documentTab& activeTab(editorState& state) {
     return *quillet::app::activeDoc(state);
 }
 
-// Everything that follows a change: the change handler, status line, title and tab
-// strip, then the paint of what they and the editor marked for it. Two passes, since the
-// change handler itself runs queued.
-void finishAndPaint() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-double keystroke(editorState& state) {
-    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    QCoreApplication::processEvents();
-    const auto start = Clock::now();
-    QTest::keyClick(activeTab(state).editor, Qt::Key_X);
-    finishAndPaint();
-    return millisecondsSince(start);
-}
-
-double caretMove(editorState& state) {
-    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
-    QCoreApplication::processEvents();
-    const auto start = Clock::now();
-    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    finishAndPaint();
-    return millisecondsSince(start);
-}
-
 template <typename Action>
 double timed(Action action) {
     const auto start = Clock::now();
@@ -129,10 +111,55 @@ double timed(Action action) {
     return millisecondsSince(start);
 }
 
+// Runs the event loop until it has been idle for a moment or, with `untilPainted`, until
+// the window has painted: through everything that follows a change, the queued change
+// handler, status line, title and tab strip, up to the next paint. Returns the
+// milliseconds spent handling those events; the wait for the next frame is not counted,
+// as it is the same for any document.
+double drainEvents(bool untilPainted) {
+    constexpr double kQuiet = 20;
+    constexpr double kTimeout = 2000;
+    const uint64_t paints = app().paints();
+    const double busy = app().busy();
+    const auto start = Clock::now();
+    auto quietSince = start;
+    uint64_t seen = app().events();
+    while (millisecondsSince(start) < kTimeout) {
+        QCoreApplication::processEvents();
+        if (app().events() != seen) {
+            seen = app().events();
+            quietSince = Clock::now();
+        } else if (millisecondsSince(quietSince) > kQuiet) {
+            break;
+        }
+        // Stop right after the paint: Scintilla may go on wrapping in the background.
+        if (untilPainted && app().paints() != paints) break;
+    }
+    return app().busy() - busy;
+}
+
+// The action's own time plus the events it leads to, up to the paint.
+template <typename Action>
+double upToPaint(Action action) {
+    drainEvents(false);  // nothing left over from before
+    const double own = timed(action);
+    return own + drainEvents(true);
+}
+
+double keystroke(editorState& state) {
+    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    return upToPaint([&] { QTest::keyClick(activeTab(state).editor, Qt::Key_X); });
+}
+
+double caretMove(editorState& state) {
+    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    return upToPaint(
+        [&] { activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
+}
+
 struct Samples {
     std::vector<double> open, wrapLongest, wrapTime, keystroke, caret;
     std::vector<double> firstTick, tick, save, replaceAll, replaceLongest;
-    std::vector<double> emptyResident, cleanResident, dirtyResident;
 };
 
 enum class Scope { typing, everything };
@@ -147,16 +174,11 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
     // The autosave tick is measured on its own below, not at random moments in between.
     quillet::app::stopTasks(*state);
     settle();
-    samples.emptyResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
 
-    samples.open.push_back(timed([&] {
-        quillet::app::openPath(*state, file);
-        finishAndPaint();
-    }));
+    samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
     app().takeLongest();
     samples.wrapTime.push_back(settle());
     samples.wrapLongest.push_back(app().takeLongest());
-    samples.cleanResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
 
     for (int i = 0; i < kSamplesPerRun; ++i)
         samples.keystroke.push_back(keystroke(*state));
@@ -167,16 +189,13 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         samples.firstTick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
         keystroke(*state);
         samples.tick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
-        samples.dirtyResident.push_back(static_cast<double>(quillet::bench::residentBytes()));
 
         samples.save.push_back(timed([&] {
             if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
                 std::abort();
         }));
-        samples.replaceAll.push_back(timed([&] {
-            quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement);
-            finishAndPaint();
-        }));
+        samples.replaceAll.push_back(upToPaint(
+            [&] { quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement); }));
         app().takeLongest();
         settle();
         samples.replaceLongest.push_back(app().takeLongest());
@@ -235,10 +254,55 @@ double startup(const std::string& program, const std::string& folder) {
     std::vector<double> times;
     const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
                                                   "XDG_CONFIG_HOME=" + folder + "/startup-config"};
-    quillet::bench::millisecondsToFirstLine(program, environment);  // caches warm
+    quillet::bench::runUntilFirstLine({program}, environment);  // caches warm
     for (int i = 0; i < kRuns; ++i)
-        times.push_back(quillet::bench::millisecondsToFirstLine(program, environment));
+        times.push_back(quillet::bench::runUntilFirstLine({program}, environment).milliseconds);
     return median(times);
+}
+
+struct Resident {
+    double empty = 0;  // MiB
+    double clean = 0;  // MiB above the empty editor
+    double dirty = 0;
+};
+
+// Memory is measured in a fresh process each time, so that nothing freed by an earlier
+// run in this one is counted or reused.
+Resident residentSets(const char* self, const std::string& folder, const std::string& file) {
+    std::vector<double> empty, clean, dirty;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string line =
+            quillet::bench::runUntilFirstLine({self, "--memory", folder, file}, {}).text;
+        double sizes[3] = {};
+        if (std::sscanf(line.c_str(), "%lf %lf %lf", &sizes[0], &sizes[1], &sizes[2]) != 3)
+            std::abort();
+        empty.push_back(sizes[0]);
+        clean.push_back(sizes[1] - sizes[0]);
+        dirty.push_back(sizes[2] - sizes[0]);
+    }
+    return {median(empty), median(clean), median(dirty)};
+}
+
+// The child side: resident sets in MiB of the empty editor, after opening `file`, and after
+// one edit and the autosave tick's snapshot, on one line.
+int printResidentSets(const std::string& folder, const std::string& file) {
+    quillet::config::Config settings = quillet::config::Default();
+    settings.WordWrap = false;
+    auto state = quillet::app::runEditor(folder + "/memory-config/Quillet/config.toml", {},
+                                         std::move(settings), nullptr);
+    quillet::app::stopTasks(*state);
+    drainEvents(false);
+    const double mib = static_cast<double>(quillet::bench::kMiB);
+    const double empty = static_cast<double>(quillet::bench::residentBytes()) / mib;
+    quillet::app::openPath(*state, file);
+    drainEvents(true);
+    const double clean = static_cast<double>(quillet::bench::residentBytes()) / mib;
+    keystroke(*state);
+    quillet::app::takeSnapshots(*state);
+    const double dirty = static_cast<double>(quillet::bench::residentBytes()) / mib;
+    std::printf("%.2f %.2f %.2f\n", empty, clean, dirty);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 void ratio(const char* label, double subject, double anchor, const char* anchorLabel, double target,
@@ -257,10 +321,21 @@ std::string siblingProgram(const char* self, const char* name) {
     return (std::filesystem::absolute(self).parent_path() / name).string();
 }
 
+// Qt's warnings about the offscreen platform would bury the figures.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(quietMessages);
+    if (argc == 4 && std::string_view(argv[1]) == "--memory") {
+        TimedApplication child(argc, argv);
+        return printResidentSets(argv[2], argv[3]);
+    }
     TimedApplication application(argc, argv);
     const size_t bigSize =
         (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256) * quillet::bench::kMiB;
@@ -310,11 +385,8 @@ int main(int argc, char** argv) {
     const double editorStart = startup(siblingProgram(argv[0], "startup_probe"), folder);
     const double windowStart = startup(siblingProgram(argv[0], "minimal_window"), folder);
 
-    const double mib = static_cast<double>(quillet::bench::kMiB);
-    const double fileMiB = static_cast<double>(bigSize) / mib;
-    const double empty = median(bigSamples.emptyResident) / mib;
-    const double clean = median(bigSamples.cleanResident) / mib - empty;
-    const double dirty = median(bigSamples.dirtyResident) / mib - empty;
+    const Resident resident = residentSets(argv[0], folder, big);
+    const double fileMiB = static_cast<double>(bigSize) / static_cast<double>(quillet::bench::kMiB);
 
     std::printf(
         "\nEditor figures: %zu MiB document (%zu matches of \"%s\") against anchors of "
@@ -334,8 +406,10 @@ int main(int argc, char** argv) {
           "opening the same size", 1.5);
     ratio("autosave tick (UI thread)", median(bigSamples.tick), copy, "one memcpy of the text",
           2.0);
-    ratio("memory, clean", clean, fileMiB, "file size, above the empty editor", 1.3, "MiB");
-    ratio("memory, dirty", dirty, fileMiB, "file size, above the empty editor", 2.4, "MiB");
+    ratio("memory, clean", resident.clean, fileMiB, "file size, above the empty editor", 1.3,
+          "MiB");
+    ratio("memory, dirty", resident.dirty, fileMiB, "file size, above the empty editor", 2.4,
+          "MiB");
     ratio("startup", editorStart, windowStart, "a minimal Qt window", 1.5);
     std::printf("With word wrap on (one run):\n");
     limit("longest event while wrapping", median(bigWrapped.wrapLongest), 100);
@@ -348,9 +422,9 @@ int main(int argc, char** argv) {
         "\nRaw medians: open %.1f ms; first autosave tick %.1f ms; empty editor %.1f MiB "
         "resident; 1 KiB document: open %.2f ms, keystroke %.2f ms, caret move %.2f ms.\n"
         "Wrapped: open %.1f ms, wrapping done %.0f ms after it; Replace All %.1f ms.\n",
-        median(bigSamples.open), median(bigSamples.firstTick), empty, median(smallSamples.open),
-        median(smallSamples.keystroke), median(smallSamples.caret), median(bigWrapped.open),
-        median(bigWrapped.wrapTime), median(bigWrapped.replaceAll));
+        median(bigSamples.open), median(bigSamples.firstTick), resident.empty,
+        median(smallSamples.open), median(smallSamples.keystroke), median(smallSamples.caret),
+        median(bigWrapped.open), median(bigWrapped.wrapTime), median(bigWrapped.replaceAll));
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -28,8 +28,8 @@ size_t residentBytes() {
     return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-double millisecondsToFirstLine(const std::string& program,
-                               const std::vector<std::string>& environment) {
+FirstLine runUntilFirstLine(const std::vector<std::string>& command,
+                            const std::vector<std::string>& environment) {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable)
         variables.emplace_back(*variable);
@@ -44,22 +44,29 @@ double millisecondsToFirstLine(const std::string& program,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    std::string name = program;
-    char* argv[] = {name.data(), nullptr};
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string& program = command.front();
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, name.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned =
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     if (spawned != 0) {
         ::close(output[0]);
         throw std::runtime_error("cannot start " + program);
     }
+    std::string line;
     char byte = 0;
     ssize_t got = 0;
-    while ((got = ::read(output[0], &byte, 1)) == 1 && byte != '\n') {
-    }
+    while ((got = ::read(output[0], &byte, 1)) == 1 && byte != '\n')
+        line.push_back(byte);
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::close(output[0]);
@@ -67,7 +74,7 @@ double millisecondsToFirstLine(const std::string& program,
     int status = 0;
     ::waitpid(child, &status, 0);
     if (got != 1) throw std::runtime_error(program + " ended before it printed a line");
-    return elapsed;
+    return {elapsed, line};
 }
 
 double median(std::vector<double> values) {

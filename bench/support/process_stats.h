@@ -9,10 +9,16 @@ namespace quillet::bench {
 // The resident set of this process, in bytes.
 size_t residentBytes();
 
-// Starts `program` with `environment` added to this process's own and returns the
-// milliseconds until it prints its first line; the program is then ended.
-double millisecondsToFirstLine(const std::string& program,
-                               const std::vector<std::string>& environment);
+struct FirstLine {
+    double milliseconds;  // from the start of the program
+    std::string text;     // without its line feed
+};
+
+// Starts `command` (the program and its arguments) with `environment` added to this
+// process's own, waits for the first line it prints (its standard error is discarded),
+// then ends it.
+FirstLine runUntilFirstLine(const std::vector<std::string>& command,
+                            const std::vector<std::string>& environment);
 
 // The median of at least one value.
 double median(std::vector<double> values);
