@@ -27,7 +27,7 @@ Error loadError(int status) {
 }  // namespace
 
 DocumentBuilder::DocumentBuilder(const ByteEditor& editor, size_t capacity)
-    : loader_(reinterpret_cast<ScintillaLoader*>(editor.SendScintilla(
+    : loader_(reinterpret_cast<ILoader*>(editor.SendScintilla(
           QsciScintillaBase::SCI_CREATELOADER,
           static_cast<unsigned long>(capacity + headroomFor(capacity)),
           static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)))) {}

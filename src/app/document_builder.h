@@ -6,21 +6,22 @@
 
 #include "base/error.h"
 
-namespace quillet::app {
-
-class ByteEditor;
-
 // Scintilla's interface for filling a document that no view shows yet (SCI_CREATELOADER).
-// Scintilla does not install the header that declares it; the layout is part of its API.
-class ScintillaLoader {
+// Scintilla does not install the header that declares it; this is its published form, with
+// its own name, so that the object Scintilla hands over really is of this type.
+class ILoader {
   public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, ptrdiff_t length) = 0;  // a SC_STATUS_* code
     virtual void* ConvertToDocument() = 0;
 
   protected:
-    ~ScintillaLoader() = default;
+    ~ILoader() = default;
 };
+
+namespace quillet::app {
+
+class ByteEditor;
 
 // A new document filled away from any view: no notifications, no undo, no style bytes,
 // and the buffer allocated once. ByteEditor::adopt swaps it in for the editor's document
@@ -45,7 +46,7 @@ class DocumentBuilder {
     // The filled document, with one reference the caller now owns; null on failure.
     Result<void*> finish();
 
-    ScintillaLoader* loader_;
+    ILoader* loader_;
     std::string staged_;
 };
 
