@@ -21,6 +21,10 @@ namespace {
 // Raw bytes of a selection, beside text/plain for other programs.
 constexpr char kBytesMimeType[] = "application/x-quillet-bytes";
 constexpr int kMinimumRows = 16;
+// Insertions and deletions are announced before they happen; only those two, so that
+// Scintilla's own after-change hooks never run. The handler runs once, queued, after.
+constexpr long kChangeEvents =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // Stock QScintilla's accessibility support counts characters from the start of the
 // document on every update, which makes each keystroke cost time in proportion to the
@@ -60,9 +64,7 @@ ByteEditor::ByteEditor(QWidget* parent) : QsciScintillaBase(parent) {
 
 void ByteEditor::configure() {
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-    // Insertions and deletions are announced before they happen; only those two, so that
-    // Scintilla's own after-change hooks never run. The handler runs once, queued, after.
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
@@ -121,52 +123,46 @@ void ByteEditor::applyPalette() {
     updateMarginWidth();
 }
 
-Status ByteEditor::setBytes(std::string_view bytes) {
-    DocumentBuilder built(*this, bytes.size());
-    if (Status appended = built.append(bytes); !appended) return appended;
-    return adopt(built);
-}
-
 Status ByteEditor::adopt(DocumentBuilder& built) {
     const Result<void*> document = built.finish();
     if (!document) return std::unexpected(document.error());
-
-    // No notifications while the program itself sets the text, and no layout of wrapped
-    // lines while the document goes in: wrapping is switched back on once it is there.
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    const long wrap = SendScintilla(SCI_GETWRAPMODE);
-    const long endOfLine = SendScintilla(SCI_GETEOLMODE);
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
-    // The editor takes a reference of its own; ours goes right after.
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, *document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, *document);
-    // Code page and line-end mode belong to the document.
-    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-    SendScintilla(SCI_SETEOLMODE, endOfLine);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETSAVEPOINT);
-    SendScintilla(SCI_SETEMPTYSELECTION,
-                  static_cast<unsigned long>(std::min<long>(caret, SendScintilla(SCI_GETLENGTH))));
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
-    SendScintilla(SCI_SETWRAPMODE, wrap);
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
-    updateMarginWidth();
-    updatePlaceholder();
+    changeQuietly([this, document = *document] {
+        // No layout of wrapped lines while the document goes in: wrapping is switched back
+        // on once it is there.
+        const long wrap = SendScintilla(SCI_GETWRAPMODE);
+        const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+        const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+        SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+        // The editor takes a reference of its own; ours goes right after.
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+        // Code page and line-end mode belong to the document.
+        SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+        SendScintilla(SCI_SETEOLMODE, endOfLine);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+        SendScintilla(SCI_SETWRAPMODE, wrap);
+    });
     return {};
 }
 
 void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view bytes) {
+    changeQuietly([&] {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(offset),
+                      static_cast<long>(offset + static_cast<int64_t>(length)));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    });
+}
+
+void ByteEditor::changeQuietly(const std::function<void()>& change) {
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(offset),
-                  static_cast<long>(offset + static_cast<int64_t>(length)));
-    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    change();
     SendScintilla(SCI_SETEMPTYSELECTION,
                   static_cast<unsigned long>(std::min<long>(caret, SendScintilla(SCI_GETLENGTH))));
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     updateMarginWidth();
     updatePlaceholder();
 }
@@ -256,7 +252,7 @@ void ByteEditor::selectAllText() {
 }
 
 void ByteEditor::onModified(int, int modification) {
-    if ((modification & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0 || changePending_) return;
+    if ((modification & kChangeEvents) == 0 || changePending_) return;
     changePending_ = true;
     QMetaObject::invokeMethod(
         this, [this] { deliverChange(); }, Qt::QueuedConnection);

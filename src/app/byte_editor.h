@@ -22,10 +22,8 @@ class ByteEditor : public QsciScintillaBase {
   public:
     explicit ByteEditor(QWidget* parent = nullptr);
 
-    // Replaces the whole text without notifying the change handler, and empties undo.
-    Status setBytes(std::string_view bytes);
-
-    // Puts the document `built` holds in place of the current one, the same way.
+    // Puts the document `built` holds in place of the current one without notifying the
+    // change handler, and empties undo. The caret keeps its offset (clamped).
     Status adopt(DocumentBuilder& built);
 
     // Replaces `length` bytes at `offset` as one undoable step, without notifying the
@@ -78,6 +76,9 @@ class ByteEditor : public QsciScintillaBase {
 
   private:
     void configure();
+    // Runs a change the program itself makes: no notifications, the caret kept at its
+    // offset (clamped to the new length), margin and placeholder brought up to date.
+    void changeQuietly(const std::function<void()>& change);
     void applyPalette();
     void onModified(int position, int modification);
     void deliverChange();
