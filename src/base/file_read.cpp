@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <memory>
 
 #include <fcntl.h>
@@ -13,7 +12,6 @@ namespace quillet {
 
 namespace {
 
-constexpr size_t kGrowth = size_t{1} << 20;
 // Large enough that system calls cost nothing next to the copy, small enough to stay in
 // the cache on its way to the caller.
 constexpr size_t kChunk = size_t{4} << 20;
@@ -71,26 +69,13 @@ Status ChunkedReader::readAll(size_t limit, const std::function<Status(std::stri
 Result<std::string> readFile(std::string_view path, size_t limit) {
     Result<ChunkedReader> reader = ChunkedReader::open(path);
     if (!reader) return std::unexpected(reader.error());
-    if (reader->sizeHint() > limit) return std::unexpected(tooLarge(std::string(path), limit));
-
-    // Read straight into the result. One byte beyond the limit tells a file that is too
-    // large from one that fits.
-    const size_t capacity = limit < SIZE_MAX ? limit + 1 : limit;
     std::string content;
-    content.resize(reader->sizeHint() + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == content.size()) {
-            if (filled > limit) break;
-            content.resize(std::min(content.size() + std::max(content.size(), kGrowth), capacity));
-        }
-        const ssize_t got = readSome(reader->fd_, content.data() + filled, content.size() - filled);
-        if (got < 0) return std::unexpected(osError("read", std::string(path), errno));
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
-    if (filled > limit) return std::unexpected(tooLarge(std::string(path), limit));
-    content.resize(filled);
+    content.reserve(std::min(reader->sizeHint(), limit));
+    Status read = reader->readAll(limit, [&content](std::string_view chunk) -> Status {
+        content.append(chunk);
+        return {};
+    });
+    if (!read) return std::unexpected(read.error());
     return content;
 }
 

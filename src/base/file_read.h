@@ -34,7 +34,6 @@ class ChunkedReader {
     Status readAll(size_t limit, const std::function<Status(std::string_view)>& sink);
 
   private:
-    friend Result<std::string> readFile(std::string_view path, size_t limit);
     ChunkedReader(int fd, std::string path, size_t sizeHint)
         : fd_(fd), path_(std::move(path)), sizeHint_(sizeHint) {}
 
