@@ -68,33 +68,39 @@ void autosaveLoop(std::stop_token stop, editorState& state, UiThreadQueue* ui,
     }
 }
 
+struct HeaderLine {
+    std::string text;
+    bool complete = false;
+};
+
+// Gathers a recovery file's header line from the front of what is read; returns what
+// follows it in `chunk` (nothing while the line goes on).
+std::string_view takeHeader(HeaderLine& header, std::string_view chunk) {
+    if (header.complete) return chunk;
+    const size_t feed = chunk.find('\n');
+    header.text.append(chunk.substr(0, feed));
+    if (feed == std::string_view::npos) return {};
+    header.complete = true;
+    return chunk.substr(feed + 1);
+}
+
 // The tab a recovery file describes, or nothing when the file can't be used (it stays).
-// The text goes from the file into the tab's document in chunks; the header line is
-// gathered first.
+// The text goes from the file into the tab's document in chunks.
 TabHandle restoreTab(editorState& state, const std::string& file) {
     Result<ChunkedReader> reader = ChunkedReader::open(file);
     if (!reader) return nullptr;
-    std::string header;
-    bool headerDone = false;
+    HeaderLine header;
     Result<TabHandle> tab =
         makeDocument(state, "", reader->sizeHint(), [&](DocumentBuilder& built) -> Status {
-            Status read = reader->readAll(std::numeric_limits<size_t>::max(),
-                                          [&](std::string_view chunk) -> Status {
-                                              if (!headerDone) {
-                                                  const size_t feed = chunk.find('\n');
-                                                  header.append(chunk.substr(0, feed));
-                                                  if (feed == std::string_view::npos) return {};
-                                                  headerDone = true;
-                                                  chunk.remove_prefix(feed + 1);
-                                              }
-                                              return built.append(chunk);
-                                          });
-            if (read && !headerDone) return fail("no header line in " + file);
+            Status read = reader->readAll(
+                std::numeric_limits<size_t>::max(),
+                [&](std::string_view chunk) { return built.append(takeHeader(header, chunk)); });
+            if (read && !header.complete) return fail("no header line in " + file);
             return read;
         });
     if (!tab) return nullptr;
 
-    std::string_view path = header;
+    std::string_view path = header.text;
     if (path.starts_with(kHeader)) path.remove_prefix(kHeader.size());
     // A header that is not valid base64 names no file: the tab comes back untitled, so it
     // can never be saved over a file nobody meant.
