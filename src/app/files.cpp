@@ -12,6 +12,7 @@
 #include "atomicfile/atomic_file.h"
 #include "base/file_mode.h"
 #include "base/file_read.h"
+#include "base/link_target.h"
 #include "base/paths.h"
 #include "base/utf8.h"
 
@@ -20,32 +21,16 @@ namespace quillet::app {
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
-constexpr int kMaxLinkHops = 40;
 
 // Exactly one tab, and that one as start-up made it.
 bool isPristine(const editorState& state) {
     return state.docs.size() == 1 && isUntouched(*state.docs.front());
 }
 
-// Where a save through `path` really goes: a symbolic link is followed to its final
-// target, so the link stays and keeps naming the file the user edits.
-std::string finalTarget(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length <= 0) return current;
-        target.resize(static_cast<size_t>(length));
-        current = isAbsolutePath(target) ? cleanPath(target) : joinPath({dirName(current), target});
-    }
-    return current;
-}
-
 // The file goes from disk into the new tab's document in chunks, never held twice.
 void readAndOpen(editorState& state, const std::string& path) {
-    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    // Refused here when over the limit, before the document's buffer is sized from it.
+    Result<ChunkedReader> reader = ChunkedReader::open(path, kReadLimit);
     if (!reader) {
         state.dialogs->error(reader.error());
         return;
@@ -53,7 +38,7 @@ void readAndOpen(editorState& state, const std::string& path) {
     Result<TabHandle> tab =
         makeDocument(state, path, reader->sizeHint(), [&reader](DocumentBuilder& built) {
             return reader->readAll(
-                kReadLimit, [&built](std::string_view chunk) { return built.append(chunk); });
+                [&built](std::string_view chunk) { return built.append(chunk); });
         });
     if (!tab) {
         state.dialogs->error(tab.error());
@@ -167,7 +152,10 @@ void saveAs(editorState& state) {
 
 Status saveDocumentTo(editorState& state, documentTab& tab, std::string_view path) {
     if (path.empty()) return fail("invalid save path");
-    const std::string target = finalTarget(std::string(path));
+    // Through a symbolic link, the link's target is replaced and the link stays.
+    const Result<std::string> resolved = finalTarget(path);
+    if (!resolved) return fail("atomic save failed: " + resolved.error().message);
+    const std::string& target = *resolved;
     const mode_t perm = permissionBitsOr(target, kNewFileMode);
     // Written from either side of the editor's gap, so saving never moves the text.
     const std::array<std::string_view, 2> text = tab.editor->pieces();

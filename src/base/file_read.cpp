@@ -30,30 +30,34 @@ ssize_t readSome(int fd, char* buffer, size_t size) {
 
 }  // namespace
 
-Result<ChunkedReader> ChunkedReader::open(std::string_view path) {
+Result<ChunkedReader> ChunkedReader::open(std::string_view path, size_t limit) {
     std::string name(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever if
+    // none comes. It has no effect on the reads of a regular file.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::unexpected(osError("open", name, errno));
-    ChunkedReader reader(fd, std::move(name), 0);
+    ChunkedReader reader(fd, std::move(name), limit);
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) return std::unexpected(osError("stat", reader.path_, errno));
-    if (S_ISDIR(info.st_mode)) return std::unexpected(osError("read", reader.path_, EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return std::unexpected(Error{reader.path_ + " is not a regular file"});
     reader.sizeHint_ = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+    if (reader.sizeHint_ > limit) return std::unexpected(tooLarge(reader.path_, limit));
     return reader;
 }
 
 ChunkedReader::ChunkedReader(ChunkedReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
+      limit_(other.limit_),
       sizeHint_(other.sizeHint_) {}
 
 ChunkedReader::~ChunkedReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-Status ChunkedReader::readAll(size_t limit, const std::function<Status(std::string_view)>& sink) {
-    if (sizeHint_ > limit) return std::unexpected(tooLarge(path_, limit));
+Status ChunkedReader::readAll(const std::function<Status(std::string_view)>& sink) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
     size_t total = 0;
     for (;;) {
@@ -61,17 +65,17 @@ Status ChunkedReader::readAll(size_t limit, const std::function<Status(std::stri
         if (got < 0) return std::unexpected(osError("read", path_, errno));
         if (got == 0) return {};
         total += static_cast<size_t>(got);
-        if (total > limit) return std::unexpected(tooLarge(path_, limit));
+        if (total > limit_) return std::unexpected(tooLarge(path_, limit_));
         if (Status taken = sink({buffer.get(), static_cast<size_t>(got)}); !taken) return taken;
     }
 }
 
 Result<std::string> readFile(std::string_view path, size_t limit) {
-    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    Result<ChunkedReader> reader = ChunkedReader::open(path, limit);
     if (!reader) return std::unexpected(reader.error());
     std::string content;
-    content.reserve(std::min(reader->sizeHint(), limit));
-    Status read = reader->readAll(limit, [&content](std::string_view chunk) -> Status {
+    content.reserve(reader->sizeHint());
+    Status read = reader->readAll([&content](std::string_view chunk) -> Status {
         content.append(chunk);
         return {};
     });

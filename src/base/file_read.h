@@ -10,16 +10,20 @@
 
 namespace quillet {
 
-// The whole content of a file, read in large chunks. Fails with the operating system's
-// error (osCode set), or when the file holds more than `limit` bytes.
+// The whole content of a regular file, read in large chunks. Fails with the operating
+// system's error (osCode set), for anything but a regular file, or when the file holds
+// more than `limit` bytes.
 Result<std::string> readFile(std::string_view path, size_t limit);
 
 // An open file read front to back, for callers that take its bytes piece by piece and so
 // never hold a second copy of them. The file is closed when the reader goes.
 class ChunkedReader {
   public:
-    // Fails with the operating system's error; a folder fails as "Is a directory".
-    static Result<ChunkedReader> open(std::string_view path);
+    // Opens a regular file of at most `limit` bytes. Fails with the operating system's
+    // error, as "<path> is not a regular file" for a folder, FIFO, socket or device (never
+    // waiting for a FIFO's writer), or when the file is already larger than `limit`, so a
+    // caller can size buffers from sizeHint() without ever allocating for an oversized one.
+    static Result<ChunkedReader> open(std::string_view path, size_t limit);
 
     ChunkedReader(ChunkedReader&& other) noexcept;
     ChunkedReader& operator=(ChunkedReader&&) = delete;
@@ -29,17 +33,18 @@ class ChunkedReader {
     size_t sizeHint() const { return sizeHint_; }
 
     // Hands every byte to `sink` in order, in chunks of up to a few MiB. Fails with the
-    // operating system's error, with the first error `sink` returns, or when the file
-    // holds more than `limit` bytes (a file known to be larger is refused before reading).
-    Status readAll(size_t limit, const std::function<Status(std::string_view)>& sink);
+    // operating system's error, with the first error `sink` returns, or once the file
+    // turns out to hold more than the limit (it may grow after it was opened).
+    Status readAll(const std::function<Status(std::string_view)>& sink);
 
   private:
-    ChunkedReader(int fd, std::string path, size_t sizeHint)
-        : fd_(fd), path_(std::move(path)), sizeHint_(sizeHint) {}
+    ChunkedReader(int fd, std::string path, size_t limit)
+        : fd_(fd), path_(std::move(path)), limit_(limit) {}
 
     int fd_;
     std::string path_;
-    size_t sizeHint_;
+    size_t limit_;
+    size_t sizeHint_ = 0;
 };
 
 }  // namespace quillet

@@ -52,16 +52,27 @@ TEST_F(Files, RecentFilesSelectAnOpenTabAndReportMissingFiles) {
               QString::fromUtf8("Open " + folder.file("gone.txt") + ": No such file or directory"));
 }
 
-TEST_F(Files, AFileOverTheReadLimitIsRefused) {
+// Each is refused before anything is allocated or waited for: a 40 GiB sparse file, a
+// FIFO (opening it would wait for a writer), a device that never ends, a folder.
+TEST_F(Files, WhatCantBeADocumentIsRefusedWithAnError) {
     const std::string big = folder.file("big.log");
     writeAll(big, "");
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + 1)), 0);  // sparse
-    app::openPath(*state, big);
-    ASSERT_EQ(dialogs->count(), 1u);
-    EXPECT_EQ(dialogs->front().message,
-              QString::fromUtf8(big + " is larger than the limit of 268435456 bytes"));
-    EXPECT_EQ(state->docs.size(), 1u);
-    EXPECT_TRUE(activeTab().path.empty());
+    ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
+    const std::string fifo = folder.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {big, big + " is larger than the limit of 268435456 bytes"},
+        {fifo, fifo + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {folder.path(), folder.path() + " is not a regular file"},
+    };
+    for (const auto& [path, message] : cases) {
+        app::openPath(*state, path);
+        ASSERT_EQ(dialogs->count(), 1u) << path;
+        EXPECT_EQ(dialogs->dismiss().message, QString::fromUtf8(message));
+        EXPECT_EQ(state->docs.size(), 1u);
+        EXPECT_TRUE(activeTab().path.empty());
+    }
 }
 
 // Runs File > Save As… choosing `folderPath` and typing `name`.
@@ -126,19 +137,66 @@ TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
     EXPECT_TRUE(dialogs->empty());
 }
 
-TEST_F(Files, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
-    ::mkdir(folder.file("real").c_str(), 0755);
-    writeAll(folder.file("real/doc.txt"), "old");
-    ASSERT_EQ(::symlink("real/doc.txt", folder.file("link.txt").c_str()), 0);
-    app::openPath(*state, folder.file("link.txt"));
-    settle();
-    type("new ");
-    app::save(*state);
-    struct stat info {};
-    ASSERT_EQ(::lstat(folder.file("link.txt").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(readAll(folder.file("real/doc.txt")), "new old");
-    EXPECT_EQ(activeTab().path, folder.file("link.txt"));
+// Each case lays links in a fresh folder T: `save` is the path saved to, `lands` the file
+// the kernel reaches through it. A decoy doc.txt in T (where lexical cleaning of the
+// "../" case lands) and real/doc.txt must keep their bytes unless they are the target.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link (in T) -> its text
+    std::string save;
+    std::string lands;
+};
+
+TEST_F(Files, SavingThroughALinkWritesWhereTheKernelLeadsAndKeepsTheLink) {
+    const std::vector<LinkCase> cases = {
+        {"relative", {{"link.txt", "real/doc.txt"}}, "link.txt", "real/doc.txt"},
+        {"absolute", {{"link.txt", "@/real/doc.txt"}}, "link.txt", "real/doc.txt"},
+        {"../ through a linked folder",
+         {{"real/sub/link.txt", "../doc.txt"}, {"shortcut", "real/sub"}},
+         "shortcut/link.txt",
+         "real/doc.txt"},
+        {"chain", {{"a.txt", "b.txt"}, {"b.txt", "real/doc.txt"}}, "a.txt", "real/doc.txt"},
+        {"dangling", {{"link.txt", "real/new.txt"}}, "link.txt", "real/new.txt"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir t;
+        std::filesystem::create_directories(t.file("real/sub"));
+        writeAll(t.file("doc.txt"), "decoy");
+        writeAll(t.file("real/doc.txt"), "old");
+        for (const auto& [link, text] : c.links) {
+            const std::string target = text.starts_with('@') ? t.path() + text.substr(1) : text;
+            ASSERT_EQ(::symlink(target.c_str(), t.file(link).c_str()), 0);
+        }
+        app::newDocument(*state);
+        type("new");
+        const Status saved = app::saveDocumentTo(*state, activeTab(), t.file(c.save));
+        ASSERT_TRUE(saved) << saved.error().message;
+
+        EXPECT_EQ(readAll(t.file(c.lands)), "new");
+        EXPECT_EQ(readAll(t.file(c.save)), "new");  // read back through the link
+        for (const std::string& other : {std::string("doc.txt"), std::string("real/doc.txt")}) {
+            if (other != c.lands) {
+                EXPECT_NE(readAll(t.file(other)), "new") << other;
+            }
+        }
+        for (const auto& [link, text] : c.links) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(t.file(link).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+        }
+        EXPECT_EQ(activeTab().path, t.file(c.save));
+    }
+}
+
+TEST_F(Files, ALinkLoopIsReportedAndTheTabStaysDirty) {
+    ASSERT_EQ(::symlink("loop.txt", folder.file("loop.txt").c_str()), 0);
+    type("kept");
+    const Status saved = app::saveDocumentTo(*state, activeTab(), folder.file("loop.txt"));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "atomic save failed: resolve " + folder.file("loop.txt") +
+                                         ": Too many levels of symbolic links");
+    EXPECT_TRUE(activeTab().dirty);
 }
 
 TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {

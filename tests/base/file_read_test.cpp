@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -42,18 +44,40 @@ TEST(ReadFile, ReportsTheSystemsError) {
     EXPECT_EQ(missing.error().osCode, ENOENT);
     EXPECT_EQ(missing.error().message,
               "open " + dir.file("missing") + ": No such file or directory");
+}
 
-    const Result<std::string> folder = readFile(dir.path(), 100);
-    ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().message, "read " + dir.path() + ": Is a directory");
+// Reading a folder, a FIFO or a device would fail, block the caller until a writer comes,
+// or never end; each is refused when opened, naming it.
+TEST(ReadFile, RefusesAnythingButARegularFile) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir.path(), fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        const Result<std::string> read = readFile(path, 100);
+        ASSERT_FALSE(read) << path;
+        EXPECT_EQ(read.error().message, path + " is not a regular file");
+        EXPECT_EQ(ChunkedReader::open(path, 100).error().message, path + " is not a regular file");
+    }
+}
+
+TEST(ChunkedReader, RefusesAFileKnownToBeTooLargeWhenOpening) {
+    TempDir dir;
+    // Sparse: 40 GiB of size and no blocks, as a hostile or broken file may be.
+    const std::string huge = dir.file("huge");
+    writeAll(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{40} << 30), 0);
+    const Result<ChunkedReader> reader = ChunkedReader::open(huge, size_t{256} << 20);
+    ASSERT_FALSE(reader);
+    EXPECT_EQ(reader.error().message, huge + " is larger than the limit of 268435456 bytes");
 }
 
 // Every chunk the reader hands over, joined.
 Result<std::string> readInChunks(const std::string& path, size_t limit, size_t* chunks = nullptr) {
-    Result<ChunkedReader> reader = ChunkedReader::open(path);
+    Result<ChunkedReader> reader = ChunkedReader::open(path, limit);
     if (!reader) return std::unexpected(reader.error());
     std::string joined;
-    Status read = reader->readAll(limit, [&](std::string_view chunk) -> Status {
+    Status read = reader->readAll([&](std::string_view chunk) -> Status {
         joined.append(chunk);
         if (chunks != nullptr) ++*chunks;
         return {};
@@ -84,8 +108,6 @@ TEST(ChunkedReader, FailsLikeReadFile) {
     EXPECT_EQ(readInChunks(dir.file("f"), 4).error().message,
               dir.file("f") + " is larger than the limit of 4 bytes");
     EXPECT_EQ(readInChunks(dir.file("missing"), 4).error().osCode, ENOENT);
-    EXPECT_EQ(readInChunks(dir.path(), 4).error().message,
-              "read " + dir.path() + ": Is a directory");
     // A file whose size is unknown up front is refused once the limit is crossed.
     EXPECT_EQ(readInChunks("/proc/self/status", 10).error().message,
               "/proc/self/status is larger than the limit of 10 bytes");
@@ -94,10 +116,10 @@ TEST(ChunkedReader, FailsLikeReadFile) {
 TEST(ChunkedReader, StopsAtTheSinksFirstError) {
     TempDir dir;
     writeAll(dir.file("f"), std::string(9u << 20, 'x'));
-    Result<ChunkedReader> reader = ChunkedReader::open(dir.file("f"));
+    Result<ChunkedReader> reader = ChunkedReader::open(dir.file("f"), 100u << 20);
     ASSERT_TRUE(reader);
     int calls = 0;
-    const Status read = reader->readAll(100u << 20, [&](std::string_view) -> Status {
+    const Status read = reader->readAll([&](std::string_view) -> Status {
         ++calls;
         return fail("no room");
     });
