@@ -99,6 +99,7 @@ void recoverySnapshotStep(documentTab& tab) {
 }
 
 std::string recoveryFilePath(const editorState& state, const documentTab& tab) {
+    if (state.recoveryDir.empty()) return {};
     return joinPath({state.recoveryDir, tab.id + ".recovery"});
 }
 
@@ -109,7 +110,8 @@ void clearRecovery(const editorState& state, documentTab& tab) {
         tab.recoveryNeeded = false;
     }
     // A missing file is the normal case.
-    std::remove(recoveryFilePath(state, tab).c_str());
+    if (const std::string file = recoveryFilePath(state, tab); !file.empty())
+        std::remove(file.c_str());
 }
 
 void setTabPath(documentTab& tab, std::string_view path) {

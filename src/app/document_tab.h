@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/byte_editor.h"
+#include "app/recovery_lock.h"
 
 namespace quillet::app {
 
@@ -31,6 +32,8 @@ struct documentTab {
     bool recoveryStale = false;
     uint64_t recoveryVersion = 0;
     bool recoveryNeeded = false;
+    // Marks the recovery file as this running editor's; none is written without it.
+    std::unique_ptr<RecoveryLock> recoveryLock;
 
     documentTab() = default;
     documentTab(const documentTab&) = delete;
@@ -70,7 +73,7 @@ void recoverySnapshotStep(documentTab& tab);
 // The snapshot is no longer needed; its recovery file goes.
 void clearRecovery(const editorState& state, documentTab& tab);
 
-// The tab's recovery file.
+// The tab's recovery file; empty when the editor keeps none.
 std::string recoveryFilePath(const editorState& state, const documentTab& tab);
 
 // Sets the tab's path under its lock, as the autosave task reads it.

@@ -40,7 +40,11 @@ void startBackgroundTask(editorState& state, std::function<void(std::stop_token)
     auto finished = std::make_shared<std::atomic<bool>>(false);
     state.tasks.push_back(
         {finished, std::jthread([work = std::move(work), finished](std::stop_token stop) {
-             work(stop);
+             // An exception leaving a thread ends the process, and every unsaved tab with it.
+             try {
+                 work(stop);
+             } catch (...) {
+             }
              finished->store(true);
          })});
 }

@@ -7,6 +7,7 @@
 #include "app/files.h"
 #include "app/find_replace.h"
 #include "app/preferences.h"
+#include "app/recovery.h"
 #include "app/tab_strip.h"
 #include "app/text_bytes.h"
 #include "app/theme.h"
@@ -48,8 +49,12 @@ void buildFileMenu(editorState& state, QMenuBar* bar) {
     addItem(file, "Save As" + kEllipsis, [&state] { saveAs(state); });
     file->addSeparator();
     addItem(file, "Close Tab", [&state] { closeTab(state, state.active); });
-    // Straight past the close guard: nothing is asked and recovery files stay.
-    addItem(file, "Quit", [&state] { state.window->closeDirectly(); });
+    // Straight past the close guard: nothing is asked and recovery files stay, holding
+    // everything typed up to now.
+    addItem(file, "Quit", [&state] {
+        writeFinalSnapshots(state);
+        state.window->closeDirectly();
+    });
 }
 
 void buildEditMenu(editorState& state, QMenuBar* bar) {

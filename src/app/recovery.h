@@ -43,7 +43,17 @@ class SnapshotWriter {
 // its tasks, and never waits for a UI thread that has stopped running.
 void startAutosave(editorState& state, std::chrono::milliseconds period = kAutosavePeriod);
 
-// Offers the recovery files of an earlier run, once, after the window is shown.
+// File > Quit: stops the autosave task and writes the snapshot of every unsaved tab now,
+// so nothing typed since the last tick is lost.
+void writeFinalSnapshots(editorState& state);
+
+// Makes the recovery folder (mode 0700) or tightens an existing one of ours to 0700.
+// Fails when it can't be made or belongs to another user: the editor then keeps no
+// recovery files.
+Status prepareRecoveryFolder(const std::string& path);
+
+// Offers the recovery files of earlier runs that no running editor owns, once, after the
+// window is shown.
 void restoreRecovery(editorState& state);
 
 }  // namespace quillet::app

@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include <sys/stat.h>
-
 #include "app/close_guard.h"
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
@@ -23,14 +21,6 @@ namespace {
 
 constexpr int kWindowWidth = 1050;
 constexpr int kWindowHeight = 720;
-
-// Creates `path` and its missing parents with mode 0700 (as the file-creation mask
-// allows); an existing folder is left as it is, and failures are ignored.
-void makeRecoveryFolder(const std::string& path) {
-    const std::string parent = dirName(path);
-    if (parent != path) makeRecoveryFolder(parent);
-    ::mkdir(path.c_str(), 0700);
-}
 
 void buildWindow(editorState& state) {
     state.window->setWindowTitle("Quillet");
@@ -75,8 +65,9 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     auto state = std::make_unique<editorState>();
     state->window = new MainWindow;
     state->uiQueue = new UiThreadQueue(state->window);
-    state->recoveryDir = joinPath({dirName(cfgPath), "recovery"});
-    makeRecoveryFolder(state->recoveryDir);
+    const std::string recoveryDir = joinPath({dirName(cfgPath), "recovery"});
+    const Status recoveryReady = prepareRecoveryFolder(recoveryDir);
+    if (recoveryReady) state->recoveryDir = recoveryDir;
     state->cfg = std::move(cfg);
     state->cfgPath = std::move(cfgPath);
     state->updatePub = std::move(updatePub);
@@ -84,6 +75,8 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     buildWindow(*state);
     installMenus(*state);
     newDocument(*state);
+    if (!recoveryReady)
+        setStatus(*state, "Crash recovery is off: " + recoveryReady.error().message);
     setCloseIntercept(*state);
     startAutosave(*state);
     state->window->show();

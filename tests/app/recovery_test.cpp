@@ -1,7 +1,14 @@
 // Crash recovery: snapshots, the autosave protocol and restoring recovered tabs.
 #include "app/recovery.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/files.h"
+#include "app/recovery_lock.h"
 #include "app/tab_strip.h"
 #include "base/base64.h"
 #include "editor_fixture.h"
@@ -112,6 +119,48 @@ TEST_F(Recovery, TheAutosaveTaskWritesWithinItsPeriodAndStopsCleanly) {
     app::stopTasks(*state);  // must not hang even though the UI thread is not running a loop
 }
 
+TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
+    app::startAutosave(*state, std::chrono::milliseconds(50));
+    type("first");
+    const std::string file = recoveryFile(activeTab());
+    ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst"; }));
+
+    // The file becomes a link to itself: examining it fails with ELOOP. It is no snapshot
+    // of ours, so the next tick writes the snapshot over it.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::symlink(file.c_str(), file.c_str()), 0);
+    ASSERT_TRUE(waitFor([&] {
+        struct stat info {};
+        return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }));
+    EXPECT_EQ(readAll(file), "path=\nfirst");
+
+    // The whole folder goes: it is made again, private, and the snapshot written.
+    std::filesystem::remove_all(recoveryFolder());
+    type(" second");
+    ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst second"; }));
+    EXPECT_EQ(permissionBits(recoveryFolder()), 0700u);
+}
+
+TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
+    app::startAutosave(*state);  // no tick comes within this test
+    type("kept");
+    app::newDocument(*state);
+    type("typed just now");
+    QAction* quit = nullptr;
+    for (QAction* menu : state->window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text() == "Quit") quit = action;
+        }
+    }
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    settle();
+    EXPECT_FALSE(state->window->isVisible());
+    EXPECT_EQ(readAll(recoveryFile(*state->docs[0])), "path=\nkept");
+    EXPECT_EQ(readAll(recoveryFile(*state->docs[1])), "path=\ntyped just now");
+}
+
 class Restore : public EditorTest {
   protected:
     void SetUp() override {}  // the recovery files are laid before the editor starts
@@ -168,6 +217,85 @@ TEST_F(Restore, YesReopensEachFileAsADirtyTab) {
     app::SnapshotWriter writer(folder.file("Quillet/recovery"));
     writer.write(app::takeSnapshots(*state));
     EXPECT_EQ(readAll(folder.file("Quillet/recovery/aaaa.recovery")), "path=\nhello");
+}
+
+// A link, a FIFO or a device under a recovery name is no snapshot of ours: it is neither
+// offered nor read (a FIFO would block start-up, /dev/zero never end). A file over the
+// limit is offered but kept, not loaded.
+TEST_F(Restore, OnlyRegularFilesWithinTheLimitAreLoadedAndNothingElseIsTouched) {
+    const std::string dir = folder.file("Quillet/recovery");
+    lay("good.recovery", "path=\nkept text");
+    lay("big.recovery", "");
+    const std::string big = dir + "/big.recovery";
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + (1 << 20))), 0);
+    ASSERT_EQ(::symlink("loop.recovery", (dir + "/loop.recovery").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo.recovery").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "/zero.recovery").c_str()), 0);
+    startAndRestore();
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_TRUE(dialogs->front().message.contains(" 2 ")) << dialogs->front().message.toStdString();
+    dialogs->answer(true);
+    settle();
+
+    ASSERT_EQ(state->docs.size(), 1u);
+    EXPECT_EQ(text(activeTab()), "kept text");
+    EXPECT_TRUE(status().startsWith(
+        QString::fromUtf8("Could not recover a tab: " + big + " is larger than the limit")))
+        << status().toStdString();
+    struct stat info {};
+    EXPECT_EQ(::stat(big.c_str(), &info), 0);
+    EXPECT_TRUE(::lstat((dir + "/loop.recovery").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    EXPECT_TRUE(::lstat((dir + "/fifo.recovery").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
+    const std::string dir = folder.file("Quillet/recovery");
+    lay("live.recovery", "path=\nlive");
+    lay("left.recovery", "path=\nleft");
+    {
+        // The lock another editor, still running, holds on its tab's file.
+        const std::unique_ptr<app::RecoveryLock> running =
+            app::RecoveryLock::acquire(dir + "/live.lock");
+        ASSERT_TRUE(running);
+        startAndRestore();
+        ASSERT_EQ(dialogs->count(), 1u);
+        EXPECT_TRUE(dialogs->front().message.contains(" 1 "));
+        dialogs->answer(false);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/live.recovery"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/left.recovery"));
+        state.reset();
+    }
+    // That editor has ended: its file is offered now.
+    startAndRestore();
+    ASSERT_EQ(dialogs->count(), 1u);
+    dialogs->answer(true);
+    settle();
+    EXPECT_EQ(text(activeTab()), "live");
+    EXPECT_FALSE(app::RecoveryLock::acquire(dir + "/live.lock"));  // this editor's now
+}
+
+TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
+    const std::string dir = folder.file("Quillet/recovery");
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    startAndRestore();
+    EXPECT_EQ(permissionBits(dir), 0700u);
+    state.reset();
+
+    if (::geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+    lay("theirs.recovery", "path=\nnot ours");
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    startAndRestore();
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_EQ(status(),
+              QString::fromUtf8("Crash recovery is off: " + dir + " belongs to another user"));
+    type("x");
+    app::SnapshotWriter(state->recoveryDir).write(app::takeSnapshots(*state));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(permissionBits(dir), 0755u);
 }
 
 TEST_F(Restore, NoDeletesTheFilesAndTheNextStartAsksNothing) {
