@@ -123,48 +123,78 @@ void ByteEditor::applyPalette() {
     updateMarginWidth();
 }
 
-Status ByteEditor::adopt(DocumentBuilder& built) {
+Status ByteEditor::adopt(DocumentBuilder& built, std::optional<int64_t> caret) {
     const Result<void*> document = built.finish();
     if (!document) return std::unexpected(document.error());
-    changeQuietly([this, document = *document] {
-        // No layout of wrapped lines while the document goes in: wrapping is switched back
-        // on once it is there.
-        const long wrap = SendScintilla(SCI_GETWRAPMODE);
-        const long endOfLine = SendScintilla(SCI_GETEOLMODE);
-        const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-        SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
-        // The editor takes a reference of its own; ours goes right after.
-        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-        // Code page and line-end mode belong to the document.
-        SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-        SendScintilla(SCI_SETEOLMODE, endOfLine);
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        SendScintilla(SCI_SETSAVEPOINT);
-        SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
-        SendScintilla(SCI_SETWRAPMODE, wrap);
-    });
+    const auto caretAfter = [caret](long old) { return caret ? static_cast<long>(*caret) : old; };
+    changeQuietly(
+        [this, document = *document] {
+            // No layout of wrapped lines while the document goes in: wrapping is switched back
+            // on once it is there.
+            const long wrap = SendScintilla(SCI_GETWRAPMODE);
+            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+            const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+            SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+            // The editor takes a reference of its own; ours goes right after.
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+            // Code page and line-end mode belong to the document.
+            SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+            SendScintilla(SCI_SETEOLMODE, endOfLine);
+            SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+            SendScintilla(SCI_EMPTYUNDOBUFFER);
+            SendScintilla(SCI_SETSAVEPOINT);
+            SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+            SendScintilla(SCI_SETWRAPMODE, wrap);
+        },
+        caretAfter);
     return {};
 }
 
 void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view bytes) {
-    changeQuietly([&] {
-        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(offset),
-                      static_cast<long>(offset + static_cast<int64_t>(length)));
-        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
-    });
+    const auto start = static_cast<long>(offset);
+    const auto end = static_cast<long>(offset + static_cast<int64_t>(length));
+    const auto inserted = static_cast<long>(bytes.size());
+    changeQuietly(
+        [&] {
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+            SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+        },
+        // Text after the change moves with it; a caret inside the replaced bytes goes behind
+        // the new ones.
+        [&](long caret) {
+            if (caret >= end) return caret - (end - start) + inserted;
+            if (caret > start) return start + inserted;
+            return caret;
+        });
 }
 
-void ByteEditor::changeQuietly(const std::function<void()>& change) {
+void ByteEditor::changeQuietly(const std::function<void()>& change,
+                               const std::function<long(long)>& caretAfter) {
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long caret = caretAfter(SendScintilla(SCI_GETCURRENTPOS));
     change();
-    SendScintilla(SCI_SETEMPTYSELECTION,
-                  static_cast<unsigned long>(std::min<long>(caret, SendScintilla(SCI_GETLENGTH))));
+    const long clamped = std::clamp<long>(caret, 0, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(characterStart(clamped)));
     SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     updateMarginWidth();
     updatePlaceholder();
+}
+
+long ByteEditor::characterStart(long position) const {
+    // A well-formed sequence is at most 4 bytes, and its first byte can't continue an
+    // earlier one: the first of the 3 bytes before `position` whose sequence reaches past
+    // it is the start of the character holding it. Stray bytes stand alone.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (long start = position - 1; start >= std::max(0L, position - 3); --start) {
+        std::string window;
+        for (long at = start; at < std::min(length, start + 4); ++at)
+            window.push_back(
+                static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(at))));
+        const Utf8Step step = decodeUtf8(window, 0);
+        if (step.valid && start + static_cast<long>(step.length) > position) return start;
+    }
+    return position;
 }
 
 std::string_view ByteEditor::bytes() const {
@@ -206,6 +236,10 @@ size_t ByteEditor::length() const {
 
 int64_t ByteEditor::lineCount() const {
     return SendScintilla(SCI_GETLINECOUNT);
+}
+
+int64_t ByteEditor::caretPosition() const {
+    return SendScintilla(SCI_GETCURRENTPOS);
 }
 
 int64_t ByteEditor::caretRow() const {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,18 @@ class ByteEditor : public QsciScintillaBase {
     explicit ByteEditor(QWidget* parent = nullptr);
 
     // Puts the document `built` holds in place of the current one without notifying the
-    // change handler, and empties undo. The caret keeps its offset (clamped).
-    Status adopt(DocumentBuilder& built);
+    // change handler, and empties undo. The caret goes to `caret`, or keeps its offset,
+    // clamped to the text and moved back to the start of the character it falls in.
+    Status adopt(DocumentBuilder& built, std::optional<int64_t> caret = std::nullopt);
 
     // Replaces `length` bytes at `offset` as one undoable step, without notifying the
-    // change handler. The caret keeps its offset (clamped to the new length).
+    // change handler. The caret stays on the same text: it moves with a change before it,
+    // goes behind the new bytes if it was among the old ones, and never lands inside a
+    // character.
     void replaceRange(int64_t offset, size_t length, std::string_view bytes);
+
+    // The caret's byte offset.
+    int64_t caretPosition() const;
 
     // The whole text, valid until the next change. Moves Scintilla's gap; use copyBytes
     // where the text is only read.
@@ -76,9 +83,13 @@ class ByteEditor : public QsciScintillaBase {
 
   private:
     void configure();
-    // Runs a change the program itself makes: no notifications, the caret kept at its
-    // offset (clamped to the new length), margin and placeholder brought up to date.
-    void changeQuietly(const std::function<void()>& change);
+    // Runs a change the program itself makes: no notifications, the caret put where
+    // `caretAfter` says its old offset goes (clamped, on a character's start), margin and
+    // placeholder brought up to date.
+    void changeQuietly(const std::function<void()>& change,
+                       const std::function<long(long)>& caretAfter);
+    // The start of the character that holds byte `position`.
+    long characterStart(long position) const;
     void applyPalette();
     void onModified(int position, int modification);
     void deliverChange();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/editor_state.h"
+#include "app/files.h"
 #include "app/tab_strip.h"
 #include "app/text_bytes.h"
 #include "textops/textops.h"
@@ -29,9 +30,9 @@ void markReplaced(editorState& state, documentTab& tab) {
     refreshTitle(state);
 }
 
-bool installBuiltText(editorState& state, documentTab& tab, DocumentBuilder& built) {
+bool installBuiltText(editorState& state, documentTab& tab, DocumentBuilder& built, int64_t caret) {
     tab.loading = true;
-    const Status installed = tab.editor->adopt(built);
+    const Status installed = tab.editor->adopt(built, caret);
     tab.loading = false;
     if (!installed) {
         state.dialogs->error(installed.error());
@@ -82,10 +83,24 @@ void replaceAll(editorState& state, documentTab& tab, std::string_view needle,
         setStatus(state, QString("Nothing to replace"));
         return;
     }
-    // The new text goes straight into a new document, so it is never held a third time.
+    // Sized before anything is allocated: a result no file read could give is refused.
     const auto matches = static_cast<size_t>(count);
-    DocumentBuilder built(*tab.editor,
-                          text.size() - matches * needle.size() + matches * replacement.size());
+    const size_t kept = text.size() - matches * needle.size();
+    const bool tooLarge = kept > kReadLimit || (!replacement.empty() &&
+                                                matches > (kReadLimit - kept) / replacement.size());
+    if (tooLarge) {
+        state.dialogs->error(Error{"the result of Replace All would be larger than the limit of " +
+                                   std::to_string(kReadLimit) + " bytes"});
+        return;
+    }
+    // The caret stays on the same text: it moves by what changed before it.
+    const int64_t caret = tab.editor->caretPosition();
+    const int64_t before =
+        textops::CountOccurrences(text.substr(0, static_cast<size_t>(caret)), needle);
+    const int64_t movedCaret = caret + before * (static_cast<int64_t>(replacement.size()) -
+                                                 static_cast<int64_t>(needle.size()));
+    // The new text goes straight into a new document, so it is never held a third time.
+    DocumentBuilder built(*tab.editor, kept + matches * replacement.size());
     Status appended;
     textops::ReplaceAllInto(text, needle, replacement, [&](std::string_view piece) {
         if (appended) appended = built.append(piece);
@@ -94,7 +109,7 @@ void replaceAll(editorState& state, documentTab& tab, std::string_view needle,
         state.dialogs->error(appended.error());
         return;
     }
-    if (!installBuiltText(state, tab, built)) return;
+    if (!installBuiltText(state, tab, built, movedCaret)) return;
     tab.findFrom = 0;
     setStatus(state, QString("Replaced %1 occurrence(s)").arg(count));
 }

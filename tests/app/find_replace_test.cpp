@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/files.h"
+#include "app/tab_strip.h"
 #include "editor_fixture.h"
 #include "textops/textops.h"
 
@@ -117,6 +118,69 @@ TEST_F(FindReplace, ReplaceAllInABigDocumentKeepsEveryOtherByte) {
     const textops::ReplaceAllResult expected = textops::ReplaceAll(content, "one", "1\n");
     EXPECT_TRUE(text(activeTab()) == expected.text);
     EXPECT_EQ(status(), QString("Replaced %1 occurrence(s)").arg(expected.count));
+}
+
+// The caret stays on the text it was on and never inside a character: typing after the
+// replacement shows where it went.
+TEST_F(FindReplace, TheCaretFollowsItsTextAndStaysOnACharacterBoundary) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int64_t caret;
+        std::string needle, replacement;
+        bool all;
+        std::string typed;  // the text after typing X
+    };
+    const std::vector<Case> cases = {
+        {"longer before the caret",
+         "a\xC3\xA9"
+         "bc",
+         3, "a", "aa", false, "aa\xC3\xA9Xbc"},
+        {"shorter before the caret",
+         "aa\xC3\xA9"
+         "bc",
+         4, "aa", "a", false, "a\xC3\xA9Xbc"},
+        {"caret at the match",
+         "a\xC3\xA9"
+         "bc",
+         3, "b", "", false, "a\xC3\xA9Xc"},
+        {"caret inside the match", "xabcx", 2, "abc", "Z", false, "xZXx"},
+        {"Replace All before the caret",
+         "a\xC3\xA9"
+         "a\xC3\xA9"
+         "b",
+         6, "a", "aaa", true,
+         "aaa\xC3\xA9"
+         "aaa\xC3\xA9Xb"},
+        {"Replace All leaves the offset inside a character", "ab\xC3\xA9", 1, "ab", "", true,
+         "X\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openText(c.text);
+        activeTab().editor->setCaretQuietly(c.caret);
+        if (c.all) {
+            app::replaceAll(*state, activeTab(), c.needle, c.replacement);
+        } else {
+            app::replaceNext(*state, activeTab(), c.needle, c.replacement);
+        }
+        type("X");
+        EXPECT_EQ(text(activeTab()), c.typed);
+        app::closeTab(*state, state->active);
+        dialogs->answer(true);
+        settle();
+    }
+}
+
+TEST_F(FindReplace, ReplaceAllRefusesAResultOverTheReadLimitAndChangesNothing) {
+    const std::string content(300 << 10, 'a');
+    openText(content);
+    app::replaceAll(*state, activeTab(), "a", std::string(1000, 'b'));  // 300 MB
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->dismiss().message,
+              "The result of Replace All would be larger than the limit of 268435456 bytes");
+    EXPECT_TRUE(text(activeTab()) == content);
+    EXPECT_FALSE(activeTab().dirty);
 }
 
 }  // namespace
