@@ -170,7 +170,7 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
     quillet::config::Config settings = quillet::config::Default();
     settings.WordWrap = wrap;
     auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
-                                         std::move(settings), nullptr);
+                                         {std::move(settings), std::nullopt}, nullptr);
     // The autosave tick is measured on its own below, not at random moments in between.
     quillet::app::stopTasks(*state);
     settle();
@@ -289,7 +289,7 @@ int printResidentSets(const std::string& folder, const std::string& file) {
     quillet::config::Config settings = quillet::config::Default();
     settings.WordWrap = false;
     auto state = quillet::app::runEditor(folder + "/memory-config/Quillet/config.toml", {},
-                                         std::move(settings), nullptr);
+                                         {std::move(settings), std::nullopt}, nullptr);
     quillet::app::stopTasks(*state);
     drainEvents(false);
     const double mib = static_cast<double>(quillet::bench::kMiB);

@@ -1,5 +1,7 @@
 #include "app/editor_state.h"
 
+#include <cerrno>
+
 #include "app/tab_strip.h"
 #include "app/text_bytes.h"
 
@@ -18,6 +20,18 @@ documentTab* activeDoc(const editorState& state) {
 
 void saveConfig(editorState& state) {
     if (state.cfgPath.empty()) return;
+    if (state.cfgUnreadable) {
+        const Result<std::string> kept = config::SetAside(state.cfgPath);
+        if (!kept && kept.error().osCode != ENOENT) {  // a file gone meanwhile needs no keeping
+            setStatus(state, "Could not save settings: " + kept.error().message);
+            return;
+        }
+        if (kept) {
+            setStatus(state, "The settings file could not be read (" +
+                                 state.cfgUnreadable->message + "); it was kept as " + *kept);
+        }
+        state.cfgUnreadable.reset();
+    }
     if (const Status saved = config::Save(state.cfgPath, state.cfg); !saved) {
         setStatus(state, "Could not save settings: " + saved.error().message);
     }

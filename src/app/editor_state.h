@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,9 @@ struct editorState {
     int64_t active = -1;
     config::Config cfg;
     std::string cfgPath;
+    // Why the settings file failed to load, until it has been set aside: it must not be
+    // overwritten with the defaults the editor fell back to.
+    std::optional<Error> cfgUnreadable;
     std::string recoveryDir;
     std::string updatePub;
 
@@ -55,7 +59,9 @@ struct editorState {
 // The active tab, or null.
 documentTab* activeDoc(const editorState& state);
 
-// Writes the live settings; a failure shows in the status line.
+// Writes the live settings; a failure shows in the status line. A settings file that
+// could not be read is first set aside under a name of its own, and the status line says
+// so once.
 void saveConfig(editorState& state);
 
 // The editor wraps long lines when WordWrap is on.

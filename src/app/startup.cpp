@@ -61,14 +61,15 @@ std::string settingsPath() {
 }
 
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
-                                       config::Config cfg, std::unique_ptr<Dialogs> dialogs) {
+                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs) {
     auto state = std::make_unique<editorState>();
     state->window = new MainWindow;
     state->uiQueue = new UiThreadQueue(state->window);
     const std::string recoveryDir = joinPath({dirName(cfgPath), "recovery"});
     const Status recoveryReady = prepareRecoveryFolder(recoveryDir);
     if (recoveryReady) state->recoveryDir = recoveryDir;
-    state->cfg = std::move(cfg);
+    state->cfg = std::move(settings.config);
+    state->cfgUnreadable = std::move(settings.error);
     state->cfgPath = std::move(cfgPath);
     state->updatePub = std::move(updatePub);
     state->dialogs = dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(state->window);
@@ -92,8 +93,7 @@ std::unique_ptr<editorState> startFromSettings() {
     std::string cfgPath = settingsPath();
     config::Loaded loaded = config::Load(cfgPath);  // on an error it holds the defaults
     uitheme::apply(uitheme::For(loaded.config.Theme));
-    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded.config),
-                     nullptr);
+    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded), nullptr);
 }
 
 }  // namespace quillet::app

@@ -13,11 +13,12 @@ namespace quillet::app {
 // ($TMPDIR or /tmp), joined with Quillet/config.toml.
 std::string settingsPath();
 
-// Builds the main window and the editor state around the loaded settings, opens the
-// first tab, arms the close guard, starts the autosave task, shows the window and offers
-// the recovery files of an earlier run.
+// Builds the main window and the editor state around the loaded settings (their defaults
+// and the error, when the file could not be read), opens the first tab, arms the close
+// guard, starts the autosave task, shows the window and offers the recovery files of an
+// earlier run.
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
-                                       config::Config cfg, std::unique_ptr<Dialogs> dialogs);
+                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs);
 
 // What the program does once its application object exists: names the application,
 // loads the user's settings (their defaults on an error), applies the theme and runs the

@@ -45,7 +45,13 @@ struct Loaded {
 // Reads the settings file; a missing file gives the defaults and no error.
 Loaded Load(std::string_view path);
 
-// Writes the whole settings file atomically, mode 0600.
+// Writes the whole settings file atomically, mode 0600. Where the path is a symbolic link,
+// its target is written and the link stays.
 Status Save(std::string_view path, Config config);
+
+// Keeps a settings file that could not be read from being overwritten: moves it (a link's
+// target, where it is one) to the first free name of "<name>.bad", "<name>.bad.2", …,
+// never replacing an earlier one, and returns that name.
+Result<std::string> SetAside(std::string_view path);
 
 }  // namespace quillet::config

@@ -1,8 +1,13 @@
 #include <cerrno>
+#include <cstdio>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "atomicfile/atomic_file.h"
 #include "base/file_read.h"
+#include "base/link_target.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "config/config.h"
@@ -15,6 +20,7 @@ namespace {
 // Far beyond any settings file this program writes; guards against reading a huge file.
 constexpr size_t kMaxSettingsSize = size_t{64} << 20;
 constexpr mode_t kSettingsMode = 0600;
+constexpr int kMaxSetAsideNames = 100;
 
 std::optional<bool> parseFlag(std::string_view text) {
     for (std::string_view on : {"1", "t", "T", "TRUE", "true", "True"}) {
@@ -63,6 +69,18 @@ std::string_view flagText(bool on) {
     return on ? "true" : "false";
 }
 
+// Renames `from` to `to` unless `to` exists; false with errno EEXIST when it does.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system can't rename without replacing: a second name, then the first
+    // removed, never replaces anything either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 }  // namespace
 
 Loaded Load(std::string_view path) {
@@ -91,7 +109,22 @@ Status Save(std::string_view path, Config config) {
         text.append(recentKey(position)).append(" = ");
         text.append(minitoml::Quote(config.RecentFiles[position - 1])).append("\n");
     }
-    return atomicfile::Write(path, text, kSettingsMode);
+    // A settings file that is a link (into a folder of dotfiles, say) stays one.
+    const Result<std::string> target = finalTarget(path);
+    if (!target) return std::unexpected(target.error());
+    return atomicfile::Write(*target, text, kSettingsMode);
+}
+
+Result<std::string> SetAside(std::string_view path) {
+    const Result<std::string> target = finalTarget(path);
+    if (!target) return std::unexpected(target.error());
+    for (int attempt = 1; attempt <= kMaxSetAsideNames; ++attempt) {
+        std::string kept = *target + ".bad";
+        if (attempt > 1) kept += "." + std::to_string(attempt);
+        if (renameNoReplace(*target, kept)) return kept;
+        if (errno != EEXIST) return std::unexpected(osError("rename", *target, kept, errno));
+    }
+    return fail("no free name beside " + *target + " to keep it under");
 }
 
 }  // namespace quillet::config

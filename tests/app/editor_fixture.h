@@ -23,11 +23,13 @@ class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override { start(config::Default()); }
 
-    void start(config::Config cfg, std::string updateKey = {}) {
+    void start(config::Config cfg, std::string updateKey = {},
+               std::optional<Error> loadError = std::nullopt) {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         state = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKey),
-                               std::move(cfg), std::move(scripted));
+                               config::Loaded{std::move(cfg), std::move(loadError)},
+                               std::move(scripted));
         settle();
     }
 

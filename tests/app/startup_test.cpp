@@ -43,5 +43,29 @@ TEST_F(Settings, AThemeChoiceIsSavedAndAFailedSaveIsReported) {
     app::setTheme(*state, "system");
 }
 
+// One bad line makes the editor fall back to the defaults; the user's file, with their
+// update address and recent files, is kept aside before the first save writes over it.
+TEST_F(Settings, AFileThatFailedToLoadIsKeptAsideBeforeTheFirstSave) {
+    state.reset();
+    const std::string path = folder.file("Quillet/config.toml");
+    const std::string original =
+        "update_url = \"https://mine.example/latest.toml\"\nshow_line_numbers = no\n";
+    writeAll(path, original);
+    const config::Loaded loaded = config::Load(path);
+    ASSERT_TRUE(loaded.error);
+    start(loaded.config, {}, loaded.error);
+    EXPECT_EQ(readAll(path), original);  // nothing written at start-up
+
+    app::setTheme(*state, "dark");
+    EXPECT_EQ(readAll(path + ".bad"), original);
+    EXPECT_EQ(config::Load(path).config.Theme, "dark");
+    EXPECT_EQ(status(),
+              QString::fromUtf8("The settings file could not be read (" + loaded.error->message +
+                                "); it was kept as " + path + ".bad"));
+    app::setTheme(*state, "system");
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad.2"));  // once only
+    EXPECT_EQ(readAll(path + ".bad"), original);
+}
+
 }  // namespace
 }  // namespace quillet::test

@@ -1,9 +1,11 @@
 #include "config/config.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "build_settings.h"
 #include "support/scoped_env.h"
@@ -175,6 +177,41 @@ TEST(Save, ReportsTheWritersError) {
     const Status result = Save(dir.file("file/config.toml"), Default());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "mkdir " + dir.file("file") + ": Not a directory");
+}
+
+TEST(Save, ThroughALinkWritesItsTargetAndKeepsTheLink) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("dotfiles"));
+    writeAll(dir.file("dotfiles/quillet.toml"), "theme = \"dark\"\n");
+    std::filesystem::create_directories(dir.file("Quillet"));
+    ASSERT_EQ(::symlink("../dotfiles/quillet.toml", dir.file("Quillet/config.toml").c_str()), 0);
+    Config config = Default();
+    config.Theme = "light";
+    ASSERT_TRUE(Save(dir.file("Quillet/config.toml"), config));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Quillet/config.toml")));
+    EXPECT_EQ(Load(dir.file("dotfiles/quillet.toml")).config.Theme, "light");
+}
+
+// A file that failed to load moves aside before anything is written over it, to a name
+// no earlier one holds; through a link, the file the link leads to moves.
+TEST(SetAside, KeepsTheFileUnderAFreeNameBesideIt) {
+    TempDir dir;
+    const std::string path = dir.file("config.toml");
+    writeAll(path, "first bad");
+    EXPECT_EQ(SetAside(path).value(), path + ".bad");
+    writeAll(path, "second bad");
+    EXPECT_EQ(SetAside(path).value(), path + ".bad.2");
+    EXPECT_EQ(readAll(path + ".bad"), "first bad");
+    EXPECT_EQ(readAll(path + ".bad.2"), "second bad");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    writeAll(dir.file("target.toml"), "linked bad");
+    ASSERT_EQ(::symlink("target.toml", dir.file("link.toml").c_str()), 0);
+    EXPECT_EQ(SetAside(dir.file("link.toml")).value(), dir.file("target.toml.bad"));
+    EXPECT_EQ(readAll(dir.file("target.toml.bad")), "linked bad");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.toml")));
+
+    EXPECT_EQ(SetAside(dir.file("missing.toml")).error().osCode, ENOENT);
 }
 
 struct RecentCase {
