@@ -34,7 +34,7 @@ void buildRecentFiles(editorState& state, QMenu* recent) {
         return;
     }
     for (const std::string& path : state.cfg.RecentFiles) {
-        addItem(recent, QString::fromUtf8(baseName(path)),
+        addItem(recent, asMenuText(fromUtf8Bytes(baseName(path))),
                 [&state, path] { openPath(state, path); });
     }
 }

@@ -15,6 +15,8 @@ namespace {
 void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                  QMessageBox::StandardButtons buttons, Answer answer) {
     auto* box = new QMessageBox(icon, title, text, buttons, parent);
+    // Messages carry paths, errors and servers' words: never markup, never a link to follow.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     if (answer) {
@@ -25,9 +27,11 @@ void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, 
     box->open();
 }
 
-// A dialog holding `body` above a row of buttons; every button closes it.
+// A dialog holding `body` above a row of buttons; every button closes it, the confirm
+// button only once `check` finds nothing wrong.
 void showDialog(QWidget* parent, const QString& title, QLayout* body,
-                std::optional<QString> confirmLabel, const QString& dismissLabel, Answer answer) {
+                std::optional<QString> confirmLabel, const QString& dismissLabel, Answer answer,
+                FormCheck check = {}) {
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
@@ -37,8 +41,19 @@ void showDialog(QWidget* parent, const QString& title, QLayout* body,
     auto* buttons = new QDialogButtonBox(dialog);
     if (confirmLabel)
         buttons->addButton(*confirmLabel, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(dismissLabel, QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    // Enter never means "dismiss": without a confirm button, a default the content sets
+    // (Find Next) takes it.
+    buttons->addButton(dismissLabel, QDialogButtonBox::RejectRole)->setAutoDefault(false);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, check] {
+        if (check) {
+            if (const std::optional<Error> refused = check()) {
+                showMessage(dialog, QMessageBox::Critical, "Error", errorDialogText(*refused),
+                            QMessageBox::Ok, {});
+                return;
+            }
+        }
+        dialog->accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     QObject::connect(dialog, &QDialog::finished, dialog, [answer](int result) {
@@ -78,11 +93,12 @@ void QtDialogs::error(const Error& error) {
 }
 
 void QtDialogs::form(const QString& title, const QString& confirmLabel, const QString& dismissLabel,
-                     std::vector<FormRow> rows, Answer answer) {
+                     std::vector<FormRow> rows, FormCheck check, Answer answer) {
     auto* formLayout = new QFormLayout;
     for (const FormRow& row : rows)
         formLayout->addRow(row.label, row.field);
-    showDialog(parent_, title, formLayout, confirmLabel, dismissLabel, std::move(answer));
+    showDialog(parent_, title, formLayout, confirmLabel, dismissLabel, std::move(answer),
+               std::move(check));
 }
 
 void QtDialogs::custom(const QString& title, QWidget* content, std::optional<QString> confirmLabel,

@@ -9,6 +9,7 @@
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
 #include "app/recovery.h"
+#include "app/status_line.h"
 #include "app/tab_strip.h"
 #include "app/updates.h"
 #include "base/paths.h"
@@ -25,7 +26,7 @@ constexpr int kWindowHeight = 720;
 void buildWindow(editorState& state) {
     state.window->setWindowTitle("Quillet");
     state.window->resize(kWindowWidth, kWindowHeight);
-    state.status = new QLabel("Ready");
+    state.status = new StatusLine("Ready");
     state.tabBar = new QWidget;
     auto* strip = new QHBoxLayout(state.tabBar);
     strip->setContentsMargins(2, 2, 2, 2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/editor_state.h"
+#include "app/text_bytes.h"
 
 namespace quillet::app {
 
@@ -16,7 +17,7 @@ constexpr char kCloseButton[] = "tabClose";
 
 QString tabLabel(const editorState& state, size_t index) {
     const documentTab& tab = *state.docs[index];
-    QString label = QString::fromUtf8(tab.displayName());
+    QString label = asMenuText(QString::fromUtf8(tab.displayName()));
     if (tab.dirty) label += " *";
     if (static_cast<int64_t>(index) == state.active) label = "[" + label + "]";
     return label;
@@ -135,7 +136,7 @@ void removeTab(editorState& state, int64_t index) {
 void refreshTitle(editorState& state) {
     QString title = "Quillet";
     if (const documentTab* tab = activeDoc(state)) {
-        QString name = QString::fromUtf8(tab->displayName());
+        QString name = asWindowTitleText(QString::fromUtf8(tab->displayName()));
         if (tab->dirty) name += " *";
         title = name + QString::fromUtf8(" \u2014 ") + "Quillet";
     }

@@ -17,4 +17,15 @@ inline QString fromUtf8Bytes(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A file name as the label of a button or menu item: "&" would make the next letter an
+// access key and vanish.
+inline QString asMenuText(const QString& name) {
+    return QString(name).replace('&', "&&");
+}
+
+// A file name inside a window title, where "[*]" would stand for the modified mark.
+inline QString asWindowTitleText(const QString& name) {
+    return QString(name).replace("[*]", "[*][*]");
+}
+
 }  // namespace quillet::app

@@ -15,6 +15,11 @@
 #include "scripted_dialogs.h"
 #include "support/temp_dir.h"
 
+// Failure messages show Qt's strings as text rather than as arrays of code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace quillet::test {
 
 // A running editor on the offscreen platform with scripted dialogs and its settings in a

@@ -1,0 +1,72 @@
+// Text from outside (file names, errors, servers' words) shows exactly as written: never
+// as markup, a link, an access key or a window-title placeholder.
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include "app/files.h"
+#include "app/qt_dialogs.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+using OutsideText = EditorTest;
+
+TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
+    const std::vector<std::string> names = {"R&D.txt", "draft[*].txt", "<h1>Saved OK.txt"};
+    for (const std::string& name : names) {
+        writeAll(folder.file(name), "x");
+        app::openPath(*state, folder.file(name));
+        settle();
+        EXPECT_EQ(state->window->windowHandle()->title(),
+                  QString::fromUtf8(name + " \u2014 Quillet"));
+    }
+    EXPECT_EQ(state->status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(status(), QString::fromUtf8("Opened: " + folder.file(names.back())));
+
+    for (QPushButton* button : state->tabBar->findChildren<QPushButton*>("tabName")) {
+        EXPECT_TRUE(button->shortcut().isEmpty()) << button->text().toStdString();
+    }
+    QMenu* recent = nullptr;
+    for (QAction* menu : state->window->menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->text() == "Recent Files") recent = item->menu();
+        }
+    }
+    ASSERT_NE(recent, nullptr);
+    QStringList shown;
+    for (QAction* item : recent->actions()) {
+        shown << item->iconText();  // the label with access-key marks taken out
+        EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
+    }
+    EXPECT_EQ(shown, (QStringList{"<h1>Saved OK.txt", "draft[*].txt", "R&D.txt"}));
+}
+
+// A long status never widens the window; it is elided instead.
+TEST_F(OutsideText, ALongStatusLeavesTheWindowsWidthAlone) {
+    const int before = state->window->minimumSizeHint().width();
+    app::setStatus(*state, "Opened: /" + std::string(5000, 'x') + ".txt");
+    settle();
+    EXPECT_EQ(state->window->minimumSizeHint().width(), before);
+}
+
+// The real dialogs: a server's reason phrase in an error never becomes a link.
+TEST_F(OutsideText, MessageBoxesShowPlainText) {
+    app::QtDialogs real(state->window);
+    const std::string reason =
+        "<a href=\"https://x.example/\">Signature key rotated - click here</a>";
+    real.error(Error{reason});
+    auto* box = state->window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QString::fromStdString(reason));
+    box->close();
+    settle();
+}
+
+}  // namespace
+}  // namespace quillet::test
