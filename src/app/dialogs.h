@@ -15,6 +15,9 @@
 namespace quillet::app {
 
 using Answer = std::function<void(bool yes)>;
+// Runs when a form is confirmed, before it closes: an error is shown over the form, which
+// stays open with everything typed in it.
+using FormCheck = std::function<std::optional<Error>()>;
 
 struct FormRow {
     QString label;
@@ -38,7 +41,8 @@ class Dialogs {
     // Titled "Error", showing the error's text with its first letter in upper case.
     virtual void error(const Error& error) = 0;
     virtual void form(const QString& title, const QString& confirmLabel,
-                      const QString& dismissLabel, std::vector<FormRow> rows, Answer answer) = 0;
+                      const QString& dismissLabel, std::vector<FormRow> rows, FormCheck check,
+                      Answer answer) = 0;
     // Shows `content` with a dismiss button and, when `confirmLabel` is given, a confirm
     // button; both close the dialog. `answer` may be empty.
     virtual void custom(const QString& title, QWidget* content, std::optional<QString> confirmLabel,

@@ -132,7 +132,7 @@ void saveAs(editorState& state) {
         name->setText(tab->path.empty() || shown == "Untitled" ? QString("untitled.txt")
                                                                : QString::fromUtf8(shown));
         const std::string folderPath = cleanPath(folder.path);
-        state.dialogs->form("Save As", "Save", "Cancel", {{"File name", name}},
+        state.dialogs->form("Save As", "Save", "Cancel", {{"File name", name}}, {},
                             [&state, tab, name, folderPath](bool yes) {
                                 if (!yes) return;
                                 const QByteArray typed = name->text().toUtf8();

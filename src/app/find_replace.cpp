@@ -148,6 +148,8 @@ void showReplace(editorState& state) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
+    // Enter in either field finds the next match, as in the Find dialog.
+    findButton->setDefault(true);
     layout->addLayout(buttons);
     QObject::connect(findButton, &QPushButton::clicked, content,
                      [&state, tab, find] { findNext(state, *tab, utf8(find)); });

@@ -37,18 +37,19 @@ void showPreferences(editorState& state) {
     auto* url = new QLineEdit(QString::fromUtf8(state.cfg.UpdateURL));
     url->setPlaceholderText("https://updates.example.com/updates/latest.toml");
 
+    // A refused address keeps the dialog open, so nothing else chosen in it is lost.
+    const auto checkAddress = [url]() -> std::optional<Error> {
+        if (fitsSettingsLine(trimWhiteSpace(utf8Bytes(url->text())))) return std::nullopt;
+        return Error{"update manifest URL is too long"};
+    };
     state.dialogs->form("Preferences", "Save", "Cancel",
                         {{"Theme", theme},
                          {"Word wrap", wrap},
                          {"Line numbers", numbers},
                          {"Update manifest", url}},
-                        [&state, theme, wrap, numbers, url](bool saved) {
+                        checkAddress, [&state, theme, wrap, numbers, url](bool saved) {
                             if (!saved) return;
                             const std::string address(trimWhiteSpace(utf8Bytes(url->text())));
-                            if (!fitsSettingsLine(address)) {
-                                state.dialogs->error(Error{"update manifest URL is too long"});
-                                return;
-                            }
                             state.cfg.Theme = theme->currentIndex() < 0
                                                   ? std::string()
                                                   : utf8Bytes(theme->currentText());

@@ -14,7 +14,7 @@ class QtDialogs : public Dialogs {
     void information(const QString& title, const QString& message) override;
     void error(const Error& error) override;
     void form(const QString& title, const QString& confirmLabel, const QString& dismissLabel,
-              std::vector<FormRow> rows, Answer answer) override;
+              std::vector<FormRow> rows, FormCheck check, Answer answer) override;
     void custom(const QString& title, QWidget* content, std::optional<QString> confirmLabel,
                 const QString& dismissLabel, Answer answer) override;
     void openFile(FileAnswer answer) override;

@@ -74,8 +74,10 @@ class TemporaryFile {
     std::string path_;
 };
 
-// Creates a new file under a random name in `directory`; never opens an existing file.
-Result<int> createExclusive(const std::string& directory, std::string& path) {
+// Creates a new file under a random name in `directory`, beside `destination`; never opens
+// an existing file.
+Result<int> createExclusive(const std::string& directory, std::string_view destination,
+                            std::string& path) {
     const Syscalls& sys = syscalls();
     int error = 0;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -84,7 +86,13 @@ Result<int> createExclusive(const std::string& directory, std::string& path) {
             sys.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kTemporaryMode);
         if (fd >= 0) return fd;
         error = errno;
-        if (error != EEXIST) break;
+        // The user knows the file, not our temporary name: "cannot write the folder of
+        // /home/u/notes.txt: Permission denied" says what to fix.
+        if (error != EEXIST) {
+            return std::unexpected(Error{"cannot write the folder of " + std::string(destination) +
+                                             ": " + systemReason(error),
+                                         error});
+        }
     }
     return std::unexpected(osError("open", path, error));
 }
@@ -121,7 +129,7 @@ Status Write(std::string_view path, std::span<const std::string_view> pieces, mo
     if (auto made = makeDirectories(directory); !made) return made;
 
     std::string temporaryPath;
-    const Result<int> fd = createExclusive(directory, temporaryPath);
+    const Result<int> fd = createExclusive(directory, path, temporaryPath);
     if (!fd) return std::unexpected(fd.error());
     TemporaryFile file(*fd, temporaryPath);
 

@@ -4,19 +4,16 @@
 
 namespace quillet {
 
-namespace {
-
-std::string reason(int errorNumber) {
+std::string systemReason(int errorNumber) {
     char buffer[256];
     // GNU strerror_r may return a static string instead of filling the buffer.
     return ::strerror_r(errorNumber, buffer, sizeof buffer);
 }
 
-}  // namespace
-
 Error osError(std::string_view operation, std::string_view path, int errorNumber) {
     std::string message;
-    message.append(operation).append(" ").append(path).append(": ").append(reason(errorNumber));
+    message.append(operation).append(" ").append(path).append(": ").append(
+        systemReason(errorNumber));
     return Error{std::move(message), errorNumber};
 }
 
@@ -24,7 +21,7 @@ Error osError(std::string_view operation, std::string_view from, std::string_vie
               int errorNumber) {
     std::string message;
     message.append(operation).append(" ").append(from).append(" ").append(to);
-    message.append(": ").append(reason(errorNumber));
+    message.append(": ").append(systemReason(errorNumber));
     return Error{std::move(message), errorNumber};
 }
 

@@ -27,6 +27,9 @@ inline std::unexpected<Error> fail(std::string message) {
 // An operating-system error in the platform's wording: "open /a/b: Permission denied".
 Error osError(std::string_view operation, std::string_view path, int errorNumber);
 
+// The platform's wording of an errno value alone: "Permission denied".
+std::string systemReason(int errorNumber);
+
 // Same, for operations on two paths: "rename /a/x /a/y: Is a directory".
 Error osError(std::string_view operation, std::string_view from, std::string_view to,
               int errorNumber);

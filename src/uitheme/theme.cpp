@@ -8,10 +8,11 @@ namespace quillet::uitheme {
 
 namespace {
 
-// The platform's style, remembered before any forced theme replaces it.
-const QString& platformStyleName() {
-    static const QString name = QApplication::style() ? QApplication::style()->name() : QString();
-    return name;
+// The platform's style and palette, remembered before any forced theme replaces them.
+const SystemTheme& platformTheme() {
+    static const SystemTheme theme{
+        QApplication::style() ? QApplication::style()->name() : QString(), QApplication::palette()};
+    return theme;
 }
 
 QPalette darkPalette() {
@@ -54,7 +55,7 @@ QPalette forcedVariant::palette() const {
 }
 
 Theme For(std::string_view name) {
-    const SystemTheme base{platformStyleName()};
+    const SystemTheme& base = platformTheme();
     if (name == "dark") return forcedVariant{base, Variant::Dark};
     if (name == "light") return forcedVariant{base, Variant::Light};
     return base;
@@ -69,7 +70,7 @@ void apply(const Theme& theme) {
     }
     const auto& system = std::get<SystemTheme>(theme);
     if (QStyle* style = QStyleFactory::create(system.styleName)) QApplication::setStyle(style);
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setPalette(system.palette);
 }
 
 }  // namespace quillet::uitheme

@@ -14,6 +14,7 @@ enum class Variant { Light, Dark };
 // The platform's own style and palette, as the application found them at start.
 struct SystemTheme {
     QString styleName;
+    QPalette palette;  // the platform theme's (a dark desktop's, say), not the style's own
 };
 
 // A base theme whose colours are all taken from one variant, whatever the toolkit asks.

@@ -85,9 +85,19 @@ TEST_F(Preferences, AnAddressTooLongForTheSettingsFileIsRefused) {
     field<QLineEdit>(3)->setText("https://example.org/" + QString(20000, QChar(0x00AD)));
     field<QCheckBox>(1)->setChecked(false);
     dialogs->answer(true);
-    ASSERT_EQ(dialogs->count(), 1u);
-    EXPECT_EQ(dialogs->front().message, "Update manifest URL is too long");
+    ASSERT_EQ(dialogs->count(), 2u);
+    EXPECT_EQ(dialogs->dismiss().message, "Update manifest URL is too long");
     EXPECT_EQ(state->cfg, config::Default());
+
+    // The form is still open with every change in it: a shorter address saves them all.
+    ASSERT_EQ(dialogs->front().title, "Preferences");
+    EXPECT_FALSE(field<QCheckBox>(1)->isChecked());
+    field<QLineEdit>(3)->setText("https://example.org/latest.toml");
+    dialogs->answer(true);
+    settle();
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_FALSE(state->cfg.WordWrap);
+    EXPECT_EQ(state->cfg.UpdateURL, "https://example.org/latest.toml");
 }
 
 }  // namespace

@@ -13,43 +13,52 @@ ScriptedDialogs::~ScriptedDialogs() {
 }
 
 void ScriptedDialogs::confirm(const QString& title, const QString& message, app::Answer answer) {
-    shown_.push_back(
-        {ShownDialog::Kind::Confirm, title, message, {}, nullptr, {}, std::move(answer), {}});
+    shown_.push_back({.kind = ShownDialog::Kind::Confirm,
+                      .title = title,
+                      .message = message,
+                      .answer = std::move(answer)});
 }
 
 void ScriptedDialogs::information(const QString& title, const QString& message) {
-    shown_.push_back({ShownDialog::Kind::Information, title, message, {}, nullptr, {}, {}, {}});
+    shown_.push_back({.kind = ShownDialog::Kind::Information, .title = title, .message = message});
 }
 
 void ScriptedDialogs::error(const Error& error) {
-    shown_.push_back(
-        {ShownDialog::Kind::Error, "Error", app::errorDialogText(error), {}, nullptr, {}, {}, {}});
+    shown_.push_back({.kind = ShownDialog::Kind::Error,
+                      .title = "Error",
+                      .message = app::errorDialogText(error)});
 }
 
 void ScriptedDialogs::form(const QString& title, const QString&, const QString&,
-                           std::vector<app::FormRow> rows, app::Answer answer) {
-    shown_.push_back(
-        {ShownDialog::Kind::Form, title, {}, std::move(rows), nullptr, {}, std::move(answer), {}});
+                           std::vector<app::FormRow> rows, app::FormCheck check,
+                           app::Answer answer) {
+    shown_.push_back({.kind = ShownDialog::Kind::Form,
+                      .title = title,
+                      .rows = std::move(rows),
+                      .answer = std::move(answer),
+                      .check = std::move(check)});
 }
 
 void ScriptedDialogs::custom(const QString& title, QWidget* content, std::optional<QString>,
                              const QString&, app::Answer answer) {
-    shown_.push_back(
-        {ShownDialog::Kind::Custom, title, {}, {}, content, {}, std::move(answer), {}});
+    shown_.push_back({.kind = ShownDialog::Kind::Custom,
+                      .title = title,
+                      .content = content,
+                      .answer = std::move(answer)});
 }
 
 void ScriptedDialogs::openFile(app::FileAnswer answer) {
-    shown_.push_back({ShownDialog::Kind::OpenFile, {}, {}, {}, nullptr, {}, {}, std::move(answer)});
+    shown_.push_back({.kind = ShownDialog::Kind::OpenFile, .fileAnswer = std::move(answer)});
 }
 
 void ScriptedDialogs::openFolder(app::FileAnswer answer) {
-    shown_.push_back(
-        {ShownDialog::Kind::OpenFolder, {}, {}, {}, nullptr, {}, {}, std::move(answer)});
+    shown_.push_back({.kind = ShownDialog::Kind::OpenFolder, .fileAnswer = std::move(answer)});
 }
 
 void ScriptedDialogs::saveFile(const QString& suggestedName, app::FileAnswer answer) {
-    shown_.push_back(
-        {ShownDialog::Kind::SaveFile, {}, {}, {}, nullptr, suggestedName, {}, std::move(answer)});
+    shown_.push_back({.kind = ShownDialog::Kind::SaveFile,
+                      .suggestedName = suggestedName,
+                      .fileAnswer = std::move(answer)});
 }
 
 ShownDialog& ScriptedDialogs::front() {
@@ -69,6 +78,15 @@ ShownDialog ScriptedDialogs::dismiss() {
 
 void ScriptedDialogs::answer(bool yes) {
     ShownDialog dialog = dismiss();
+    if (yes && dialog.check) {
+        if (const std::optional<Error> refused = dialog.check()) {
+            shown_.push_front(std::move(dialog));
+            shown_.push_front({.kind = ShownDialog::Kind::Error,
+                               .title = "Error",
+                               .message = app::errorDialogText(*refused)});
+            return;
+        }
+    }
     if (dialog.answer) dialog.answer(yes);
     for (app::FormRow& row : dialog.rows)
         delete row.field;

@@ -25,5 +25,18 @@ TEST(For, TheVariantsHaveLightAndDarkPalettes) {
     EXPECT_LT(light.color(QPalette::Text).lightness(), 100);
 }
 
+// A desktop's palette (dark, say) is what "system" means: it comes back after a forced
+// variant instead of the style's own light one.
+TEST(Apply, TheSystemThemeKeepsThePlatformsPalette) {
+    SystemTheme desktop = std::get<SystemTheme>(For("system"));
+    desktop.palette.setColor(QPalette::Window, QColor(20, 30, 40));
+    desktop.palette.setColor(QPalette::Base, QColor(10, 20, 30));
+    apply(forcedVariant{desktop, Variant::Light});
+    apply(desktop);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(20, 30, 40));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(10, 20, 30));
+    apply(For("system"));
+}
+
 }  // namespace
 }  // namespace quillet::uitheme

@@ -68,7 +68,7 @@ const Fault kFaults[] = {
              return (flags & O_CREAT) ? failWith(EACCES) : countingOpen(path, flags, mode);
          };
      },
-     "open", "Permission denied", false},
+     "cannot write the folder of", "Permission denied", false},
     {"fchmod", [](Syscalls& t) { t.fchmod = [](int, mode_t) { return failWith(EPERM); }; }, "chmod",
      "Operation not permitted", false},
     {"short write",

@@ -173,7 +173,7 @@ TEST_F(Network, StatusesOtherThan200AreRefusedWithTheirReasonPhrase) {
     EXPECT_FALSE(std::filesystem::exists(folder_.file("pkg")));
 }
 
-TEST_F(Network, NineRedirectsAreFollowedButNotATenthOrOneToAnotherProtocol) {
+TEST_F(Network, NineRedirectsAreFollowedButNotATenthOrOneToAnotherProtocolOrToPlainHttp) {
     serveText("/manifest", signedManifest(std::string(64, 'e')));
     server_.routes().Get(
         R"(/redirect/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
@@ -183,6 +183,18 @@ TEST_F(Network, NineRedirectsAreFollowedButNotATenthOrOneToAnotherProtocol) {
     server_.routes().Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("ftp://127.0.0.1/manifest");
     });
+    // The same signed manifest in plain text on another port, one redirect away.
+    httplib::Server plain;
+    const std::string manifest = signedManifest(std::string(64, 'e'));
+    plain.Get("/manifest", [&manifest](const httplib::Request&, httplib::Response& response) {
+        response.set_content(manifest, "text/plain");
+    });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&plain] { plain.listen_after_bind(); });
+    server_.routes().Get(
+        "/to-http", [plainPort](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("http://127.0.0.1:" + std::to_string(plainPort) + "/manifest");
+        });
     server_.start();
 
     const Result<Fetched> nine =
@@ -196,6 +208,12 @@ TEST_F(Network, NineRedirectsAreFollowedButNotATenthOrOneToAnotherProtocol) {
         Fetch(secondsFromNow(20), server_.url("/to-ftp"), signer_.publicKey(), trusted());
     ASSERT_FALSE(ftp);
     EXPECT_NE(ftp.error().message.find("ftp"), std::string::npos) << ftp.error().message;
+    const Result<Fetched> http =
+        Fetch(secondsFromNow(20), server_.url("/to-http"), signer_.publicKey(), trusted());
+    plain.stop();
+    plainThread.join();
+    ASSERT_FALSE(http);
+    EXPECT_NE(http.error().message.find("\"http\""), std::string::npos) << http.error().message;
 }
 
 TEST_F(Network, AStalledServerMeetsTheDeadline) {

@@ -1,0 +1,88 @@
+// The real dialog layer: what Enter does in Find and Replace, and a refused form.
+#include "app/qt_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "app/files.h"
+#include "app/find_replace.h"
+#include "app/preferences.h"
+#include "editor_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+class RealDialogs : public EditorTest {
+  protected:
+    void SetUp() override {
+        state = app::runEditor(folder.file("Quillet/config.toml"), {},
+                               config::Loaded{config::Default(), std::nullopt}, nullptr);
+        settle();
+    }
+    // The dialog shown last over the window.
+    QDialog* topDialog() {
+        QDialog* top = nullptr;
+        for (QDialog* dialog : state->window->findChildren<QDialog*>()) {
+            if (dialog->isVisible()) top = dialog;
+        }
+        return top;
+    }
+    void pressEnterIn(QLineEdit* field) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+};
+
+TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
+    writeAll(folder.file("doc.txt"), "abc abc");
+    app::openPath(*state, folder.file("doc.txt"));
+    settle();
+
+    app::showReplace(*state);
+    QDialog* replace = topDialog();
+    ASSERT_NE(replace, nullptr);
+    QLineEdit* find = replace->findChildren<QLineEdit*>().at(0);
+    find->setText("abc");
+    pressEnterIn(find);
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    EXPECT_TRUE(replace->isVisible());  // Replace stays open for the next step
+    pressEnterIn(replace->findChildren<QLineEdit*>().at(1));
+    EXPECT_EQ(status(), "Found at line 1, column 5");
+    replace->close();
+    settle();
+
+    app::showFind(*state);
+    QDialog* findDialog = topDialog();
+    ASSERT_NE(findDialog, nullptr);
+    QLineEdit* entry = findDialog->findChild<QLineEdit*>();
+    entry->setText("abc");
+    pressEnterIn(entry);
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+}
+
+TEST_F(RealDialogs, APreferencesRefusalKeepsTheDialogOpen) {
+    app::showPreferences(*state);
+    const QPointer<QDialog> preferences = topDialog();
+    ASSERT_NE(preferences, nullptr);
+    preferences->findChild<QCheckBox*>()->setChecked(false);
+    preferences->findChild<QLineEdit*>()->setText("https://example.org/" +
+                                                  QString(20000, QChar(0x00AD)));
+    pressEnterIn(preferences->findChild<QLineEdit*>());
+    EXPECT_TRUE(preferences->isVisible());
+    auto* refusal = preferences->findChild<QMessageBox*>();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text(), "Update manifest URL is too long");
+    EXPECT_TRUE(state->cfg.WordWrap);
+    refusal->close();
+    preferences->findChild<QLineEdit*>()->setText("https://example.org/latest.toml");
+    pressEnterIn(preferences->findChild<QLineEdit*>());
+    EXPECT_TRUE(preferences.isNull() || !preferences->isVisible());  // closed, deleted soon
+    EXPECT_FALSE(state->cfg.WordWrap);
+}
+
+}  // namespace
+}  // namespace quillet::test
