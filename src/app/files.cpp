@@ -1,6 +1,8 @@
 #include "app/files.h"
 
 #include <QLineEdit>
+#include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include <sys/stat.h>
@@ -25,6 +27,19 @@ constexpr mode_t kNewFileMode = 0644;
 // Exactly one tab, and that one as start-up made it.
 bool isPristine(const editorState& state) {
     return state.docs.size() == 1 && isUntouched(*state.docs.front());
+}
+
+// A new tab goes at the end of the strip, or in place of the pristine untitled tab, and
+// becomes the active one.
+void addTab(editorState& state, TabHandle tab) {
+    if (isPristine(state)) {
+        clearRecovery(state, *state.docs.front());
+        state.host->removeWidget(state.docs.front()->editor);
+        state.docs.front() = std::move(tab);
+    } else {
+        state.docs.push_back(std::move(tab));
+    }
+    selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
 }
 
 // The file goes from disk into the new tab's document in chunks, never held twice.
@@ -93,18 +108,30 @@ void openPath(editorState& state, std::string_view path) {
 
 void openLoaded(editorState& state, TabHandle tab) {
     const std::string path = tab->path;
-    if (isPristine(state)) {
-        clearRecovery(state, *state.docs.front());
-        state.host->removeWidget(state.docs.front()->editor);
-        state.docs.front() = std::move(tab);
-    } else {
-        state.docs.push_back(std::move(tab));
-    }
+    addTab(state, std::move(tab));
     state.cfg.AddRecent(path);
     saveConfig(state);
     installMenus(state);
-    selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
     setStatus(state, "Opened: " + path);
+}
+
+void openFromCommandLine(editorState& state, std::string_view path) {
+    std::string absolute = cleanPath(path);
+    if (!isAbsolutePath(absolute)) {
+        std::error_code error;
+        absolute = joinPath({std::filesystem::current_path(error).string(), absolute});
+    }
+    struct stat info {};
+    if (::stat(absolute.c_str(), &info) == 0 || errno != ENOENT) {
+        openPath(state, absolute);
+        return;
+    }
+    for (const TabHandle& open : state.docs) {
+        if (samePath(open->path, absolute)) return;
+    }
+    TabHandle tab = makeEmptyDocument(state);
+    setTabPath(*tab, absolute);
+    addTab(state, std::move(tab));
 }
 
 void save(editorState& state) {

@@ -25,6 +25,11 @@ void openPath(editorState& state, std::string_view path);
 // Shows a freshly loaded tab, replacing the pristine untitled tab if that is all there is.
 void openLoaded(editorState& state, std::shared_ptr<documentTab> tab);
 
+// A file named on the command line (relative to the working folder): opened as openPath
+// does, or, when nothing exists there yet, a new clean tab bound to that path, which the
+// first save creates.
+void openFromCommandLine(editorState& state, std::string_view path);
+
 // File > Save: writes the active tab to its path, or runs Save As for an untitled one.
 void save(editorState& state);
 

@@ -210,6 +210,29 @@ std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder) {
     return files;
 }
 
+// Yes to the recovery question: each file becomes a dirty tab, replacing the untouched
+// start-up tab, and the last one is selected. A file that can't be used stays for another
+// start, and the status line says why.
+void restoreOffered(editorState& state, std::vector<OfferedFile>& files) {
+    std::optional<Error> failed;
+    for (OfferedFile& file : files) {
+        if (Result<TabHandle> tab = restoreTab(state, file)) {
+            state.docs.push_back(std::move(*tab));
+        } else {
+            failed = tab.error();
+        }
+    }
+    if (state.docs.size() > 1) {
+        const documentTab& first = *state.docs.front();
+        if (isUntouched(first)) {
+            state.host->removeWidget(first.editor);
+            state.docs.erase(state.docs.begin());
+        }
+    }
+    if (!state.docs.empty()) selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
+    if (failed) setStatus(state, "Could not recover a tab: " + failed->message);
+}
+
 }  // namespace
 
 std::string recoveryFileHeader(std::string_view path) {
@@ -302,40 +325,26 @@ Status prepareRecoveryFolder(const std::string& path) {
     return {};
 }
 
-void restoreRecovery(editorState& state) {
-    if (state.recoveryDir.empty()) return;
-    auto files =
-        std::make_shared<std::vector<OfferedFile>>(unownedRecoveryFiles(state.recoveryDir));
-    if (files->empty()) return;
+void restoreRecovery(editorState& state, std::function<void()> then) {
+    auto files = std::make_shared<std::vector<OfferedFile>>();
+    if (!state.recoveryDir.empty()) *files = unownedRecoveryFiles(state.recoveryDir);
+    if (files->empty()) {
+        if (then) then();
+        return;
+    }
     state.dialogs->confirm(
         "Recover unsaved tabs?",
         QString("Quillet found %1 unsaved recovery tab(s) from a previous session. Recover them?")
             .arg(files->size()),
-        [&state, files](bool yes) {
-            if (!yes) {
+        [&state, files, then = std::move(then)](bool yes) {
+            if (yes) {
+                restoreOffered(state, *files);
+            } else {
                 for (const OfferedFile& file : *files)
                     std::remove(file.path.c_str());
-                files->clear();  // and with them their locks
-                return;
             }
-            std::optional<Error> failed;
-            for (OfferedFile& file : *files) {
-                if (Result<TabHandle> tab = restoreTab(state, file)) {
-                    state.docs.push_back(std::move(*tab));
-                } else {
-                    failed = tab.error();  // the file stays for another try
-                }
-            }
-            files->clear();
-            if (state.docs.size() > 1) {
-                const documentTab& first = *state.docs.front();
-                if (isUntouched(first)) {
-                    state.host->removeWidget(first.editor);
-                    state.docs.erase(state.docs.begin());
-                }
-            }
-            if (!state.docs.empty()) selectTab(state, static_cast<int64_t>(state.docs.size()) - 1);
-            if (failed) setStatus(state, "Could not recover a tab: " + failed->message);
+            files->clear();  // and with them the locks no restored tab took over
+            if (then) then();
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ void writeFinalSnapshots(editorState& state);
 Status prepareRecoveryFolder(const std::string& path);
 
 // Offers the recovery files of earlier runs that no running editor owns, once, after the
-// window is shown.
-void restoreRecovery(editorState& state);
+// window is shown; `then` runs once that question is answered, or at once when there is
+// none to ask.
+void restoreRecovery(editorState& state, std::function<void()> then = {});
 
 }  // namespace quillet::app

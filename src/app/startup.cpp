@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/close_guard.h"
+#include "app/files.h"
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
 #include "app/recovery.h"
@@ -62,7 +63,8 @@ std::string settingsPath() {
 }
 
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
-                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs) {
+                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs,
+                                       std::vector<std::string> files) {
     auto state = std::make_unique<editorState>();
     state->window = new MainWindow;
     state->uiQueue = new UiThreadQueue(state->window);
@@ -82,11 +84,15 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     setCloseIntercept(*state);
     startAutosave(*state);
     state->window->show();
-    restoreRecovery(*state);
+    editorState* opened = state.get();
+    restoreRecovery(*state, [opened, files = std::move(files)] {
+        for (const std::string& file : files)
+            openFromCommandLine(*opened, file);
+    });
     return state;
 }
 
-std::unique_ptr<editorState> startFromSettings() {
+std::unique_ptr<editorState> startFromSettings(std::vector<std::string> files) {
     QApplication::setApplicationName("Quillet");
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(build::kAppId.data(), static_cast<qsizetype>(build::kAppId.size())));
@@ -94,7 +100,8 @@ std::unique_ptr<editorState> startFromSettings() {
     std::string cfgPath = settingsPath();
     config::Loaded loaded = config::Load(cfgPath);  // on an error it holds the defaults
     uitheme::apply(uitheme::For(loaded.config.Theme));
-    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded), nullptr);
+    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded), nullptr,
+                     std::move(files));
 }
 
 }  // namespace quillet::app

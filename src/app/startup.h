@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/editor_state.h"
@@ -17,12 +18,14 @@ std::string settingsPath();
 // and the error, when the file could not be read), opens the first tab, arms the close
 // guard, starts the autosave task, shows the window and offers the recovery files of an
 // earlier run.
+// The files given on the command line open once the recovery question is answered.
 std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePub,
-                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs);
+                                       config::Loaded settings, std::unique_ptr<Dialogs> dialogs,
+                                       std::vector<std::string> files = {});
 
 // What the program does once its application object exists: names the application,
 // loads the user's settings (their defaults on an error), applies the theme and runs the
 // editor with the built-in update key.
-std::unique_ptr<editorState> startFromSettings();
+std::unique_ptr<editorState> startFromSettings(std::vector<std::string> files = {});
 
 }  // namespace quillet::app
