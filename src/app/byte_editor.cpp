@@ -64,6 +64,7 @@ ByteEditor::ByteEditor(QWidget* parent) : QsciScintillaBase(parent) {
 
 void ByteEditor::configure() {
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_LF));
     SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
@@ -262,6 +263,13 @@ void ByteEditor::setCaretQuietly(int64_t byteOffset) {
     quietCaret_ = static_cast<long>(byteOffset);
     SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(byteOffset));
     SendScintilla(SCI_SCROLLCARET);
+}
+
+void ByteEditor::setLineEnding(textops::LineEnding ending) {
+    const long mode = ending == textops::LineEnding::CrLf ? SC_EOL_CRLF
+                      : ending == textops::LineEnding::Cr ? SC_EOL_CR
+                                                          : SC_EOL_LF;
+    SendScintilla(SCI_SETEOLMODE, mode);
 }
 
 void ByteEditor::setWordWrap(bool on) {

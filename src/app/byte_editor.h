@@ -58,6 +58,9 @@ class ByteEditor : public QsciScintillaBase {
     // without running the cursor handler for this move.
     void setCaretQuietly(int64_t byteOffset);
 
+    // What Enter inserts; bytes already in the document stay as they are.
+    void setLineEnding(textops::LineEnding ending);
+
     void setWordWrap(bool on);
     void setLineNumbersVisible(bool visible);
 

@@ -38,6 +38,7 @@ DocumentBuilder::~DocumentBuilder() {
 
 Status DocumentBuilder::append(std::string_view bytes) {
     if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
+    lineEnding_.feed(bytes);
     if (staged_.size() + bytes.size() <= kStageSize) {
         staged_.append(bytes);
         return {};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "textops/line_ending.h"
 
 // Scintilla's interface for filling a document that no view shows yet (SCI_CREATELOADER).
 // Scintilla does not install the header that declares it; this is its published form, with
@@ -39,6 +40,9 @@ class DocumentBuilder {
     // into Scintilla has a cost of its own.
     Status append(std::string_view bytes);
 
+    // The first line end among the bytes appended so far, if any.
+    std::optional<textops::LineEnding> firstLineEnding() const { return lineEnding_.result(); }
+
   private:
     friend class ByteEditor;
 
@@ -48,6 +52,7 @@ class DocumentBuilder {
 
     ILoader* loader_;
     std::string staged_;
+    textops::FirstLineEnding lineEnding_;
 };
 
 }  // namespace quillet::app

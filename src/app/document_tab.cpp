@@ -68,6 +68,8 @@ Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t
     const Status adopted = tab->editor->adopt(built);
     tab->loading = false;
     if (!adopted) return std::unexpected(adopted.error());
+    // Line breaks typed later match the document's own.
+    tab->editor->setLineEnding(built.firstLineEnding().value_or(textops::LineEnding::Lf));
     return tab;
 }
 

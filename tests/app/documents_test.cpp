@@ -4,6 +4,7 @@
 #include <QClipboard>
 
 #include "app/files.h"
+#include "app/tab_strip.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -97,6 +98,33 @@ TEST(RandomId, IsSixteenUrlSafeCharacters) {
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << id;
         }
     }
+}
+
+// Enter inserts the document's own line ending, the first one it had when opened; the
+// bytes already there stay as they were.
+TEST_F(Documents, EnterInsertsTheLineEndingTheFileUses) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a\r\nb\nc", "a\r\nb\nc\r\nx"},
+        {"a\nb\r\nc", "a\nb\r\nc\nx"},
+        {"a\rb", "a\rb\rx"},
+        {"no line end", "no line end\nx"},
+    };
+    int file = 0;
+    for (const auto& [content, expected] : cases) {
+        const std::string path = folder.file("doc" + std::to_string(++file) + ".txt");
+        writeAll(path, content);
+        app::openPath(*state, path);
+        settle();
+        activeTab().editor->setCaretQuietly(static_cast<int64_t>(content.size()));
+        QTest::keyClick(activeTab().editor, Qt::Key_Return);
+        type("x");
+        EXPECT_EQ(text(activeTab()), expected) << content;
+    }
+    app::newDocument(*state);
+    type("new");
+    QTest::keyClick(activeTab().editor, Qt::Key_Return);
+    type("x");
+    EXPECT_EQ(text(activeTab()), "new\nx");
 }
 
 }  // namespace
