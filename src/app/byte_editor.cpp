@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <utility>
 
+#include "app/dropped_files.h"
 #include "base/utf8.h"
 
 namespace quillet::app {
@@ -368,6 +371,32 @@ void ByteEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QsciScintillaBase::keyPressEvent(event);
+}
+
+void ByteEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFiles(event->mimeData()).empty()) {
+        QsciScintillaBase::dragEnterEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ByteEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFiles(event->mimeData()).empty()) {
+        QsciScintillaBase::dragMoveEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ByteEditor::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty()) {
+        QsciScintillaBase::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    if (onFilesDropped) onFilesDropped(files);
 }
 
 void ByteEditor::insertAtSelection(std::string_view bytes) {

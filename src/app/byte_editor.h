@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -72,6 +73,8 @@ class ByteEditor : public QsciScintillaBase {
     std::function<void()> onChanged;
     // Called after each caret move.
     std::function<void()> onCursorMoved;
+    // Local files dropped on the editor: they are opened, not pasted as their paths.
+    std::function<void(const std::vector<std::string>&)> onFilesDropped;
 
   protected:
     // Copy, cut, paste and drag-and-drop keep bytes exact: the raw bytes travel under a
@@ -81,6 +84,9 @@ class ByteEditor : public QsciScintillaBase {
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

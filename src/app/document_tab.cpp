@@ -8,6 +8,7 @@
 #include <sys/random.h>
 
 #include "app/editor_state.h"
+#include "app/files.h"
 #include "app/tab_strip.h"
 #include "base/base64.h"
 #include "base/paths.h"
@@ -54,6 +55,9 @@ TabHandle makeEmptyDocument(editorState& state) {
     };
     tab->editor->onCursorMoved = [&state, weak] {
         if (const TabHandle handle = weak.lock()) updateCursorStatus(state, handle.get());
+    };
+    tab->editor->onFilesDropped = [&state](const std::vector<std::string>& files) {
+        openPaths(state, files);
     };
     return tab;
 }

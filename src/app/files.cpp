@@ -106,6 +106,11 @@ void openPath(editorState& state, std::string_view path) {
     readAndOpen(state, cleaned);
 }
 
+void openPaths(editorState& state, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        openPath(state, path);
+}
+
 void openLoaded(editorState& state, TabHandle tab) {
     const std::string path = tab->path;
     addTab(state, std::move(tab));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -21,6 +22,9 @@ void openDocument(editorState& state);
 
 // File > Recent Files: selects the tab that already shows the file, or opens it.
 void openPath(editorState& state, std::string_view path);
+
+// Files dropped on the window: each as openPath, in order.
+void openPaths(editorState& state, const std::vector<std::string>& paths);
 
 // Shows a freshly loaded tab, replacing the pristine untitled tab if that is all there is.
 void openLoaded(editorState& state, std::shared_ptr<documentTab> tab);

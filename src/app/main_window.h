@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace quillet::app {
 
@@ -19,8 +21,16 @@ class MainWindow : public QMainWindow {
     void clearCloseInterceptor() { interceptor_ = nullptr; }
     void closeDirectly();
 
+    // Local files dropped anywhere on the window, in order.
+    std::function<void(const std::vector<std::string>&)> onFilesDropped;
+    // The window became the active one (the user came back to it).
+    std::function<void()> onActivated;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     std::function<void()> interceptor_;

@@ -21,6 +21,8 @@ namespace {
 
 const QString kEllipsis = QString::fromUtf8("\u2026");
 
+// Every title and item carries an access key ("&" before its letter), so the keyboard
+// reaches every command through Alt; no item has a shortcut of its own.
 template <typename Action>
 QAction* addItem(QMenu* menu, const QString& label, Action action) {
     QAction* item = menu->addAction(label);
@@ -40,38 +42,38 @@ void buildRecentFiles(editorState& state, QMenu* recent) {
 }
 
 void buildFileMenu(editorState& state, QMenuBar* bar) {
-    QMenu* file = bar->addMenu("File");
-    addItem(file, "New Tab", [&state] { newDocument(state); });
-    addItem(file, "Open" + kEllipsis, [&state] { openDocument(state); });
-    buildRecentFiles(state, file->addMenu("Recent Files"));
+    QMenu* file = bar->addMenu("&File");
+    addItem(file, "&New Tab", [&state] { newDocument(state); });
+    addItem(file, "&Open" + kEllipsis, [&state] { openDocument(state); });
+    buildRecentFiles(state, file->addMenu("&Recent Files"));
     file->addSeparator();
-    addItem(file, "Save", [&state] { save(state); });
-    addItem(file, "Save As" + kEllipsis, [&state] { saveAs(state); });
+    addItem(file, "&Save", [&state] { save(state); });
+    addItem(file, "Save &As" + kEllipsis, [&state] { saveAs(state); });
     file->addSeparator();
-    addItem(file, "Close Tab", [&state] { closeTab(state, state.active); });
+    addItem(file, "&Close Tab", [&state] { closeTab(state, state.active); });
     // Straight past the close guard: nothing is asked and recovery files stay, holding
     // everything typed up to now.
-    addItem(file, "Quit", [&state] {
+    addItem(file, "&Quit", [&state] {
         writeFinalSnapshots(state);
         state.window->closeDirectly();
     });
 }
 
 void buildEditMenu(editorState& state, QMenuBar* bar) {
-    QMenu* edit = bar->addMenu("Edit");
-    addItem(edit, "Undo", [&state] {
+    QMenu* edit = bar->addMenu("&Edit");
+    addItem(edit, "&Undo", [&state] {
         if (documentTab* tab = activeDoc(state)) tab->editor->undo();
     });
-    addItem(edit, "Redo", [&state] {
+    addItem(edit, "&Redo", [&state] {
         if (documentTab* tab = activeDoc(state)) tab->editor->redo();
     });
     edit->addSeparator();
-    addItem(edit, "Select All", [&state] {
+    addItem(edit, "Select &All", [&state] {
         if (documentTab* tab = activeDoc(state)) tab->editor->selectAllText();
     });
     edit->addSeparator();
-    addItem(edit, "Find" + kEllipsis, [&state] { showFind(state); });
-    addItem(edit, "Replace" + kEllipsis, [&state] { showReplace(state); });
+    addItem(edit, "&Find" + kEllipsis, [&state] { showFind(state); });
+    addItem(edit, "R&eplace" + kEllipsis, [&state] { showReplace(state); });
 }
 
 void toggleWordWrap(editorState& state) {
@@ -90,24 +92,24 @@ void toggleLineNumbers(editorState& state) {
 }
 
 void buildViewMenu(editorState& state, QMenuBar* bar) {
-    QMenu* view = bar->addMenu("View");
-    QAction* wrap = addItem(view, "Word Wrap", [&state] { toggleWordWrap(state); });
+    QMenu* view = bar->addMenu("&View");
+    QAction* wrap = addItem(view, "Word &Wrap", [&state] { toggleWordWrap(state); });
     wrap->setCheckable(true);
     wrap->setChecked(state.cfg.WordWrap);
-    QAction* numbers = addItem(view, "Line Numbers", [&state] { toggleLineNumbers(state); });
+    QAction* numbers = addItem(view, "&Line Numbers", [&state] { toggleLineNumbers(state); });
     numbers->setCheckable(true);
     numbers->setChecked(state.cfg.ShowLineNumbers);
-    QMenu* theme = view->addMenu("Theme");
-    addItem(theme, "System", [&state] { setTheme(state, "system"); });
-    addItem(theme, "Light", [&state] { setTheme(state, "light"); });
-    addItem(theme, "Dark", [&state] { setTheme(state, "dark"); });
-    addItem(view, "Preferences" + kEllipsis, [&state] { showPreferences(state); });
+    QMenu* theme = view->addMenu("&Theme");
+    addItem(theme, "&System", [&state] { setTheme(state, "system"); });
+    addItem(theme, "&Light", [&state] { setTheme(state, "light"); });
+    addItem(theme, "&Dark", [&state] { setTheme(state, "dark"); });
+    addItem(view, "&Preferences" + kEllipsis, [&state] { showPreferences(state); });
 }
 
 void buildHelpMenu(editorState& state, QMenuBar* bar) {
-    QMenu* help = bar->addMenu("Help");
-    addItem(help, "Check for Signed Updates" + kEllipsis, [&state] { checkForUpdates(state); });
-    addItem(help, "About", [&state] {
+    QMenu* help = bar->addMenu("&Help");
+    addItem(help, "&Check for Signed Updates" + kEllipsis, [&state] { checkForUpdates(state); });
+    addItem(help, "&About", [&state] {
         state.dialogs->information(
             "About Quillet",
             "Quillet " + fromUtf8Bytes(build::kVersion) +

@@ -77,6 +77,11 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     state->updatePub = std::move(updatePub);
     state->dialogs = dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(state->window);
     buildWindow(*state);
+    state->window->setAcceptDrops(true);
+    editorState* target = state.get();
+    state->window->onFilesDropped = [target](const std::vector<std::string>& dropped) {
+        openPaths(*target, dropped);
+    };
     installMenus(*state);
     newDocument(*state);
     if (!recoveryReady)

@@ -23,6 +23,15 @@ QString tabLabel(const editorState& state, size_t index) {
     return label;
 }
 
+// What a screen reader says for the tab's two buttons.
+void nameButtons(const documentTab& tab, QPushButton* name, QToolButton* close) {
+    const QString shown = QString::fromUtf8(tab.displayName());
+    if (name->accessibleName() != shown) {
+        name->setAccessibleName(shown);
+        close->setAccessibleName("Close " + shown);
+    }
+}
+
 QWidget* makeGroup(editorState& state, size_t index) {
     auto* group = new QWidget;
     auto* layout = new QHBoxLayout(group);
@@ -35,6 +44,8 @@ QWidget* makeGroup(editorState& state, size_t index) {
     close->setObjectName(kCloseButton);
     close->setText(QString::fromUtf8("\u00D7"));
     close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::StrongFocus);  // reachable with Tab, like the name button
+    nameButtons(*state.docs[index], name, close);
     const auto position = static_cast<int64_t>(index);
     QObject::connect(name, &QPushButton::clicked, name,
                      [&state, position] { selectTab(state, position); });
@@ -78,9 +89,12 @@ void refreshTabs(editorState& state) {
     if (groups == static_cast<int>(state.docs.size())) {
         // Same tabs in the same places: only labels can have changed.
         for (int i = 0; i < groups; ++i) {
-            auto* name = layout->itemAt(i)->widget()->findChild<QPushButton*>(kNameButton);
+            QWidget* group = layout->itemAt(i)->widget();
+            auto* name = group->findChild<QPushButton*>(kNameButton);
             const QString label = tabLabel(state, static_cast<size_t>(i));
             if (name->text() != label) name->setText(label);
+            nameButtons(*state.docs[static_cast<size_t>(i)], name,
+                        group->findChild<QToolButton*>(kCloseButton));
         }
         return;
     }

@@ -1,7 +1,11 @@
 // Opening and saving documents.
 #include "app/files.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +234,39 @@ TEST_F(Files, OpenDialogRoad) {
     dialogs->answerFile(folder.file("picked.txt"));  // the dialog road always adds a tab
     settle();
     EXPECT_EQ(state->docs.size(), 2u);
+}
+
+// Files dropped from a file manager open as File > Open would, on the editor (instead of
+// their paths going into the text) or anywhere else on the window; other addresses do not.
+TEST_F(Files, DroppedLocalFilesOpenAndOtherAddressesAreIgnored) {
+    writeAll(folder.file("a.txt"), "a");
+    writeAll(folder.file("b.txt"), "b");
+    writeAll(folder.file("c.txt"), "c");
+    const auto drop = [](QWidget* target, const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        mime.setText("a path as text");
+        // As a drag arrives: it enters the widget first, then drops.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        settle();
+    };
+    drop(activeTab().editor->viewport(),
+         {QUrl::fromLocalFile(QString::fromStdString(folder.file("a.txt"))),
+          QUrl("https://x.example/c.txt"),
+          QUrl::fromLocalFile(QString::fromStdString(folder.file("b.txt")))});
+    ASSERT_EQ(state->docs.size(), 2u);
+    EXPECT_EQ(text(*state->docs[0]), "a");
+    EXPECT_EQ(text(activeTab()), "b");
+
+    drop(state->window, {QUrl::fromLocalFile(QString::fromStdString(folder.file("c.txt")))});
+    ASSERT_EQ(state->docs.size(), 3u);
+    EXPECT_EQ(text(activeTab()), "c");
+    drop(state->window, {QUrl("https://x.example/d.txt")});
+    EXPECT_EQ(state->docs.size(), 3u);
+    EXPECT_TRUE(dialogs->empty());
 }
 
 }  // namespace

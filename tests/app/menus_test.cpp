@@ -1,6 +1,7 @@
 // The menu bar and the actions behind it.
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 #include "app/files.h"
 #include "editor_fixture.h"
@@ -8,24 +9,34 @@
 namespace quillet::test {
 namespace {
 
+// A label as it reads, without the "&" that marks its access key.
+QString shown(const QAction* action) {
+    QString label = action->text();
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == '&') label.remove(i, 1);  // "&&" leaves one "&"
+    }
+    return label;
+}
+
 class Menus : public EditorTest {
   protected:
     QMenu* menu(const QString& title) {
         for (QAction* action : state->window->menuBar()->actions()) {
-            if (action->text() == title) return action->menu();
+            if (shown(action) == title) return action->menu();
         }
+        ADD_FAILURE() << "no menu " << title.toStdString();
         return nullptr;
     }
     QAction* item(QMenu* from, const QString& label) {
         for (QAction* action : from->actions()) {
-            if (action->text() == label) return action;
+            if (shown(action) == label) return action;
         }
         return nullptr;
     }
     QStringList labels(QMenu* from) {
         QStringList result;
         for (QAction* action : from->actions())
-            result << (action->isSeparator() ? "----" : action->text());
+            result << (action->isSeparator() ? "----" : shown(action));
         return result;
     }
     void trigger(const QString& menuTitle, const QString& label) {
@@ -53,6 +64,27 @@ TEST_F(Menus, HaveEveryEntryInOrder) {
     ASSERT_EQ(recent->actions().size(), 1);
     EXPECT_EQ(recent->actions().front()->text(), "No recent files");
     EXPECT_FALSE(recent->actions().front()->isEnabled());
+}
+
+// Alt and letters reach every command: each title and item has an access key, distinct
+// within its menu, and none has a shortcut.
+TEST_F(Menus, EveryEntryHasItsOwnAccessKeyAndNoShortcut) {
+    std::vector<QList<QAction*>> levels = {state->window->menuBar()->actions()};
+    for (size_t level = 0; level < levels.size(); ++level) {
+        QSet<QKeySequence> keys;
+        for (QAction* action : levels[level]) {
+            if (action->isSeparator()) continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(key.isEmpty()) << shown(action).toStdString();
+            EXPECT_FALSE(keys.contains(key)) << shown(action).toStdString();
+            keys.insert(key);
+            EXPECT_TRUE(action->shortcut().isEmpty()) << shown(action).toStdString();
+            const bool recentFiles = shown(action) == "Recent Files";  // file names: no keys
+            if (action->menu() != nullptr && !recentFiles)
+                levels.push_back(action->menu()->actions());
+        }
+    }
+    EXPECT_GT(levels.size(), 5u);
 }
 
 TEST_F(Menus, RecentFilesShowBaseNamesMostRecentFirst) {

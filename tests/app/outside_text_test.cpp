@@ -34,7 +34,7 @@ TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
     QMenu* recent = nullptr;
     for (QAction* menu : state->window->menuBar()->actions()) {
         for (QAction* item : menu->menu()->actions()) {
-            if (item->text() == "Recent Files") recent = item->menu();
+            if (item->iconText() == "Recent Files") recent = item->menu();
         }
     }
     ASSERT_NE(recent, nullptr);

@@ -65,9 +65,9 @@ TEST_F(Preferences, SaveAppliesEverythingAndCancelNothing) {
               100);
     QAction* numbers = nullptr;
     for (QAction* menu : state->window->menuBar()->actions()) {
-        if (menu->text() != "View") continue;
+        if (menu->iconText() != "View") continue;
         for (QAction* action : menu->menu()->actions()) {
-            if (action->text() == "Line Numbers") numbers = action;
+            if (action->iconText() == "Line Numbers") numbers = action;
         }
     }
     ASSERT_NE(numbers, nullptr);

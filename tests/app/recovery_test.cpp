@@ -150,7 +150,7 @@ TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
     QAction* quit = nullptr;
     for (QAction* menu : state->window->menuBar()->actions()) {
         for (QAction* action : menu->menu()->actions()) {
-            if (action->text() == "Quit") quit = action;
+            if (action->iconText() == "Quit") quit = action;
         }
     }
     ASSERT_NE(quit, nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor against what another process or a careless hand leaves behind: odd
 # entries in the recovery folder at start-up, a second editor running beside the first,
-# and File > Quit straight after typing.
+# and File > Quit straight after typing; then a file given on the command line, saved
+# with the keyboard alone.
 #   hostile_start.sh QUILLET_BINARY
 set -euo pipefail
 binary="$1"
@@ -62,5 +63,21 @@ start_editor
 wait_until 20 window_named "$question" || fail "the tab left by Quit was not offered"
 press "$question" Return
 wait_until 10 window_named "$dirty" || fail "the tab left by Quit did not come back"
+crash_editor
+
+
+# A file named on the command line opens in its tab, and the keyboard alone saves it:
+# Alt+F opens File, S is Save's access key.
+printf 'line\n' >"$work/keys.txt"
+rm -f "$recovery"/*.recovery
+start_editor "$work/keys.txt"
+wait_until 20 window_named "keys.txt — Quillet" || fail "quillet FILE did not open the file"
+focus_and_type "keys.txt — Quillet" "typed "
+wait_until 10 window_named "keys.txt \* — Quillet" || fail "typing did not mark the tab"
+xdotool key alt+f
+sleep 0.4
+xdotool key s
+wait_until 10 window_named "keys.txt — Quillet" || fail "Alt+F, S did not save"
+[ "$(cat "$work/keys.txt")" = "typed line" ] || fail "the file holds: $(cat "$work/keys.txt")"
 crash_editor
 echo "hostile start: passed"

@@ -42,8 +42,9 @@ wait_until() {
 window_named() { xdotool search --onlyvisible --name "^$1\$" | head -1 | grep -q .; }
 window_id() { xdotool search --onlyvisible --name "^$1\$" | head -1; }
 
+# start_editor [FILE...]: the editor in the background, with these files to open.
 start_editor() {
-  "$binary" >>"$work/editor.log" 2>&1 &
+  "$binary" "$@" >>"$work/editor.log" 2>&1 &
   editor_pid=$!
 }
 
