@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 
 #include "app/byte_editor.h"
+#include "app/disk_changes.h"
 #include "app/recovery_lock.h"
 
 namespace quillet::app {
@@ -24,6 +26,8 @@ struct documentTab {
     bool dirty = false;
     bool loading = false;  // the program itself is setting the text
     int64_t findFrom = 0;
+    // The file as this editor last read or wrote it, to notice other programs' changes.
+    std::optional<DiskStamp> diskStamp;
 
     mutable std::shared_mutex recoveryMu;
     // The text of the latest snapshot, copied out by the autosave tick when stale: a

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/disk_changes.h"
 #include "app/editor_state.h"
 #include "app/menus.h"
 #include "app/tab_strip.h"
@@ -59,6 +60,7 @@ void readAndOpen(editorState& state, const std::string& path) {
         state.dialogs->error(tab.error());
         return;
     }
+    (*tab)->diskStamp = diskStampOf(path);
     openLoaded(state, std::move(*tab));
 }
 
@@ -146,8 +148,24 @@ void save(editorState& state) {
         saveAs(state);
         return;
     }
-    if (Status saved = saveDocumentTo(state, *tab, tab->path); !saved)
-        state.dialogs->error(saved.error());
+    const auto write = [&state](documentTab& target) {
+        if (Status saved = saveDocumentTo(state, target, target.path); !saved)
+            state.dialogs->error(saved.error());
+    };
+    if (!changedOnDisk(*tab)) {
+        write(*tab);
+        return;
+    }
+    // Another program wrote the file since: its changes are not overwritten unasked.
+    const std::weak_ptr<documentTab> asked = state.docs[static_cast<size_t>(state.active)];
+    state.dialogs->confirm("File changed on disk",
+                           QString::fromUtf8(tab->path) +
+                               " was changed by another program since it was opened here. "
+                               "Overwrite it?",
+                           [asked, write](bool yes) {
+                               if (const TabHandle target = asked.lock(); yes && target)
+                                   write(*target);
+                           });
 }
 
 void saveAs(editorState& state) {
@@ -195,6 +213,7 @@ Status saveDocumentTo(editorState& state, documentTab& tab, std::string_view pat
         return fail("atomic save failed: " + written.error().message);
     }
     setTabPath(tab, cleanPath(path));
+    tab.diskStamp = diskStampOf(target);
     tab.dirty = false;
     tab.findFrom = 0;
     clearRecovery(state, tab);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/close_guard.h"
+#include "app/disk_changes.h"
 #include "app/files.h"
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
@@ -82,6 +83,7 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
     state->window->onFilesDropped = [target](const std::vector<std::string>& dropped) {
         openPaths(*target, dropped);
     };
+    state->window->onActivated = [target] { reloadChangedTabs(*target); };
     installMenus(*state);
     newDocument(*state);
     if (!recoveryReady)

@@ -269,5 +269,65 @@ TEST_F(Files, DroppedLocalFilesOpenAndOtherAddressesAreIgnored) {
     EXPECT_TRUE(dialogs->empty());
 }
 
+TEST_F(Files, ASaveAsksBeforeOverwritingAnotherProgramsChange) {
+    const std::string path = folder.file("shared.txt");
+    writeAll(path, "mine");
+    app::openPath(*state, path);
+    settle();
+    type("edit ");
+    writeAll(path, "theirs, written meanwhile");
+
+    app::save(*state);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "File changed on disk");
+    EXPECT_EQ(dialogs->front().message,
+              QString::fromUtf8(path + " was changed by another program since it was opened "
+                                       "here. Overwrite it?"));
+    dialogs->answer(false);
+    EXPECT_EQ(readAll(path), "theirs, written meanwhile");
+    EXPECT_TRUE(activeTab().dirty);
+
+    app::save(*state);
+    dialogs->answer(true);
+    EXPECT_EQ(readAll(path), "edit mine");
+    EXPECT_FALSE(activeTab().dirty);
+
+    type("x");  // our own save changed the file: nothing to ask
+    app::save(*state);
+    EXPECT_TRUE(dialogs->empty());
+    std::filesystem::remove(path);  // deleted behind the editor: saved again, unasked
+    type("y");
+    app::save(*state);
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_EQ(readAll(path), "edit xymine");  // the caret stayed where typing left it
+}
+
+TEST_F(Files, ACleanTabFollowsItsFileWhenTheWindowIsActivatedAndAnEditedOneWaits) {
+    const std::string clean = folder.file("clean.txt");
+    const std::string edited = folder.file("edited.txt");
+    writeAll(clean, "1\n2\n3\n");
+    writeAll(edited, "original");
+    app::openPath(*state, clean);
+    settle();
+    activeTab().editor->setCaretQuietly(2);  // on line 2
+    app::openPath(*state, edited);
+    settle();
+    type("unsaved ");
+    writeAll(clean, "one\r\ntwo\r\nthree\r\n");
+    writeAll(edited, "theirs");
+
+    state->window->onActivated();  // the user comes back to the window
+    settle();
+    const app::documentTab& reloaded = *state->docs[0];
+    EXPECT_EQ(text(reloaded), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_FALSE(reloaded.dirty);
+    EXPECT_EQ(reloaded.editor->caretRow(), 1);
+    EXPECT_EQ(reloaded.editor->SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    EXPECT_EQ(reloaded.editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
+              QsciScintillaBase::SC_EOL_CRLF);
+    EXPECT_EQ(text(activeTab()), "unsaved original");
+    EXPECT_TRUE(activeTab().dirty);
+}
+
 }  // namespace
 }  // namespace quillet::test
