@@ -84,15 +84,18 @@ void ByteEditor::configure() {
     SendScintilla(SCI_SETMARGINTYPEN, 0, static_cast<long>(SC_MARGIN_NUMBER));
     SendScintilla(SCI_SETMARGINWIDTHN, 1, 0L);
     SendScintilla(SCI_SETMARGINWIDTHN, 2, 0L);
+
+    placeholder_ = new QLabel(QString::fromUtf8("Start typing\u2026"), viewport());
+    placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    placeholder_->setFont(font);
+    // On the text's background a label would take the text's own colour; a hint is drawn
+    // in the palette's placeholder colour, whatever the theme.
+    placeholder_->setForegroundRole(QPalette::PlaceholderText);
     applyPalette();
 
     const auto rowHeight = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0L));
     setMinimumHeight(kMinimumRows * rowHeight + 2 * frameWidth() +
                      horizontalScrollBar()->sizeHint().height());
-
-    placeholder_ = new QLabel(QString::fromUtf8("Start typing\u2026"), viewport());
-    placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    placeholder_->setFont(font);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int modification, const char*, int, int, int, int, int, int, int) {
@@ -118,11 +121,6 @@ void ByteEditor::applyPalette() {
     SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
     SendScintilla(SCI_SETSELBACK, 1, colours.color(QPalette::Highlight));
     SendScintilla(SCI_SETSELFORE, 1, colours.color(QPalette::HighlightedText));
-    if (placeholder_ != nullptr) {
-        QPalette labelColours = placeholder_->palette();
-        labelColours.setColor(QPalette::WindowText, colours.color(QPalette::PlaceholderText));
-        placeholder_->setPalette(labelColours);
-    }
     marginDigits_ = -1;  // the margin's width depends on the font metrics just reset
     updateMarginWidth();
 }

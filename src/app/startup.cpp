@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -27,7 +28,16 @@ constexpr int kWindowHeight = 720;
 
 void buildWindow(editorState& state) {
     state.window->setWindowTitle("Quillet");
-    state.window->resize(kWindowWidth, kWindowHeight);
+    // The first size fits the screen the window opens on: at most 90 % of its free area
+    // (a small screen, or a large scale factor), centred.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    const QSize size = free.isEmpty() ? QSize(kWindowWidth, kWindowHeight)
+                                      : QSize(std::min(kWindowWidth, free.width() * 9 / 10),
+                                              std::min(kWindowHeight, free.height() * 9 / 10));
+    state.window->resize(size);
+    if (!free.isEmpty())
+        state.window->move(free.center() - QPoint(size.width(), size.height()) / 2);
     state.status = new StatusLine("Ready");
     state.tabBar = new QWidget;
     auto* strip = new QHBoxLayout(state.tabBar);

@@ -1,5 +1,6 @@
 // The tab strip, the active tab, the title and the status line.
 #include <QMenuBar>
+#include <QScreen>
 
 #include "app/files.h"
 #include "app/tab_strip.h"
@@ -14,9 +15,25 @@ TEST_F(Tabs, AFirstStartShowsOneUntitledTab) {
     EXPECT_EQ(title(), QString::fromUtf8("Untitled \u2014 Quillet"));
     EXPECT_EQ(tabLabels(), QStringList{"[Untitled]"});
     EXPECT_EQ(status(), "Untitled   Ln 1, Col 1");
-    EXPECT_EQ(state->window->size(), QSize(1050, 720));
+    // 1050 by 720 where that fits in 90 % of the screen, centred on it.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(state->window->size(),
+              QSize(std::min(1050, free.width() * 9 / 10), std::min(720, free.height() * 9 / 10)));
+    EXPECT_LE((state->window->geometry().center() - free.center()).manhattanLength(), 2);
     EXPECT_EQ(permissionBits(folder.file("Quillet/recovery")), 0700u & ~currentUmask());
     EXPECT_TRUE(dialogs->empty());
+}
+
+// "Start typing…" is a hint, not text: it is drawn in the palette's placeholder colour.
+TEST_F(Tabs, ThePlaceholderUsesThePlaceholderColour) {
+    const app::ByteEditor* editor = activeTab().editor;
+    const auto* placeholder = editor->viewport()->findChild<QLabel*>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), QString::fromUtf8("Start typing\u2026"));
+    EXPECT_EQ(placeholder->palette().color(placeholder->foregroundRole()),
+              editor->palette().color(QPalette::PlaceholderText));
+    EXPECT_NE(placeholder->palette().color(placeholder->foregroundRole()),
+              editor->palette().color(QPalette::Text));
 }
 
 TEST_F(Tabs, TypingMarksTheTabDirtyAndMovesTheCursor) {
