@@ -38,6 +38,8 @@ class Dialogs {
 
     virtual void confirm(const QString& title, const QString& message, Answer answer) = 0;
     virtual void information(const QString& title, const QString& message) = 0;
+    // An information dialog showing the application's icon.
+    virtual void about(const QString& title, const QString& message) = 0;
     // Titled "Error", showing the error's text with its first letter in upper case.
     virtual void error(const Error& error) = 0;
     virtual void form(const QString& title, const QString& confirmLabel,

@@ -110,7 +110,7 @@ void buildHelpMenu(editorState& state, QMenuBar* bar) {
     QMenu* help = bar->addMenu("&Help");
     addItem(help, "&Check for Signed Updates" + kEllipsis, [&state] { checkForUpdates(state); });
     addItem(help, "&About", [&state] {
-        state.dialogs->information(
+        state.dialogs->about(
             "About Quillet",
             "Quillet " + fromUtf8Bytes(build::kVersion) +
                 "\nWindows + Linux text editor that keeps every byte of your files.");

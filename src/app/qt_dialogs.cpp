@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/app_icon.h"
+
 namespace quillet::app {
 
 namespace {
@@ -85,6 +87,15 @@ void QtDialogs::confirm(const QString& title, const QString& message, Answer ans
 
 void QtDialogs::information(const QString& title, const QString& message) {
     showMessage(parent_, QMessageBox::Information, title, message, QMessageBox::Ok, {});
+}
+
+void QtDialogs::about(const QString& title, const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent_);
+    box->setTextFormat(Qt::PlainText);
+    box->setIconPixmap(appIcon().pixmap(64, 64));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void QtDialogs::error(const Error& error) {

@@ -12,6 +12,7 @@ class QtDialogs : public Dialogs {
 
     void confirm(const QString& title, const QString& message, Answer answer) override;
     void information(const QString& title, const QString& message) override;
+    void about(const QString& title, const QString& message) override;
     void error(const Error& error) override;
     void form(const QString& title, const QString& confirmLabel, const QString& dismissLabel,
               std::vector<FormRow> rows, FormCheck check, Answer answer) override;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "app/app_icon.h"
 #include "app/close_guard.h"
 #include "app/disk_changes.h"
 #include "app/files.h"
@@ -28,6 +29,7 @@ constexpr int kWindowHeight = 720;
 
 void buildWindow(editorState& state) {
     state.window->setWindowTitle("Quillet");
+    state.window->setWindowIcon(appIcon());
     // The first size fits the screen the window opens on: at most 90 % of its free area
     // (a small screen, or a large scale factor), centred.
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -23,6 +23,10 @@ void ScriptedDialogs::information(const QString& title, const QString& message) 
     shown_.push_back({.kind = ShownDialog::Kind::Information, .title = title, .message = message});
 }
 
+void ScriptedDialogs::about(const QString& title, const QString& message) {
+    information(title, message);
+}
+
 void ScriptedDialogs::error(const Error& error) {
     shown_.push_back({.kind = ShownDialog::Kind::Error,
                       .title = "Error",

@@ -30,6 +30,7 @@ class ScriptedDialogs : public app::Dialogs {
 
     void confirm(const QString& title, const QString& message, app::Answer answer) override;
     void information(const QString& title, const QString& message) override;
+    void about(const QString& title, const QString& message) override;
     void error(const Error& error) override;
     void form(const QString& title, const QString& confirmLabel, const QString& dismissLabel,
               std::vector<app::FormRow> rows, app::FormCheck check, app::Answer answer) override;
