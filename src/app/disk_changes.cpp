@@ -17,17 +17,8 @@ namespace {
 Status reload(documentTab& tab) {
     Result<ChunkedReader> reader = ChunkedReader::open(tab.path, kReadLimit);
     if (!reader) return std::unexpected(reader.error());
-    DocumentBuilder built(*tab.editor, reader->sizeHint());
-    if (Status read = reader->readAll([&](std::string_view chunk) { return built.append(chunk); });
-        !read) {
-        return read;
-    }
     const int64_t row = tab.editor->caretRow();
-    tab.loading = true;
-    const Status adopted = tab.editor->adopt(built, 0);
-    tab.loading = false;
-    if (!adopted) return adopted;
-    tab.editor->setLineEnding(built.firstLineEnding().value_or(textops::LineEnding::Lf));
+    if (Status read = refill(tab, reader->sizeHint(), fillFrom(*reader), 0); !read) return read;
     const int64_t lastRow = tab.editor->lineCount() - 1;
     tab.editor->setCaretQuietly(
         tab.editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,

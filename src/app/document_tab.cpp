@@ -66,15 +66,27 @@ Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t
                                const DocumentFill& fill) {
     TabHandle tab = makeEmptyDocument(state);
     tab->path = std::string(path);
-    DocumentBuilder built(*tab->editor, sizeHint);
-    if (Status filled = fill(built); !filled) return std::unexpected(filled.error());
-    tab->loading = true;
-    const Status adopted = tab->editor->adopt(built);
-    tab->loading = false;
-    if (!adopted) return std::unexpected(adopted.error());
-    // Line breaks typed later match the document's own.
-    tab->editor->setLineEnding(built.firstLineEnding().value_or(textops::LineEnding::Lf));
+    if (Status filled = refill(*tab, sizeHint, fill); !filled)
+        return std::unexpected(filled.error());
     return tab;
+}
+
+Status refill(documentTab& tab, size_t sizeHint, const DocumentFill& fill,
+              std::optional<int64_t> caret) {
+    DocumentBuilder built(*tab.editor, sizeHint);
+    if (Status filled = fill(built); !filled) return filled;
+    tab.loading = true;
+    const Status adopted = tab.editor->adopt(built, caret);
+    tab.loading = false;
+    if (!adopted) return adopted;
+    tab.editor->setLineEnding(built.firstLineEnding().value_or(textops::LineEnding::Lf));
+    return {};
+}
+
+DocumentFill fillFrom(ChunkedReader& reader) {
+    return [&reader](DocumentBuilder& built) {
+        return reader.readAll([&built](std::string_view chunk) { return built.append(chunk); });
+    };
 }
 
 std::string randomID() {

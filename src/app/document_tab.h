@@ -12,6 +12,7 @@
 #include "app/byte_editor.h"
 #include "app/disk_changes.h"
 #include "app/recovery_lock.h"
+#include "base/file_read.h"
 
 namespace quillet::app {
 
@@ -60,6 +61,15 @@ TabHandle makeEmptyDocument(editorState& state);
 // under `path`; nothing when filling fails.
 Result<TabHandle> makeDocument(editorState& state, std::string_view path, size_t sizeHint,
                                const DocumentFill& fill);
+
+// Puts the text `fill` gives in place of the tab's own as a change of the program's: undo
+// emptied, and line breaks typed later matching the new text's. The caret goes to `caret`,
+// or keeps its offset. The tab's text stays when filling fails.
+Status refill(documentTab& tab, size_t sizeHint, const DocumentFill& fill,
+              std::optional<int64_t> caret = std::nullopt);
+
+// Fills a document with every byte `reader` hands over.
+DocumentFill fillFrom(ChunkedReader& reader);
 
 // 16 URL-safe base64 characters from the secure random source, or the nanosecond clock.
 std::string randomID();

@@ -51,11 +51,7 @@ void readAndOpen(editorState& state, const std::string& path) {
         state.dialogs->error(reader.error());
         return;
     }
-    Result<TabHandle> tab =
-        makeDocument(state, path, reader->sizeHint(), [&reader](DocumentBuilder& built) {
-            return reader->readAll(
-                [&built](std::string_view chunk) { return built.append(chunk); });
-        });
+    Result<TabHandle> tab = makeDocument(state, path, reader->sizeHint(), fillFrom(*reader));
     if (!tab) {
         state.dialogs->error(tab.error());
         return;
