@@ -11,7 +11,6 @@ binary="$1"
 iterations="${2:-24}"
 . "$(dirname "$0")/lib.sh"
 e2e_setup
-untitled="Untitled — Quillet"
 text="the quick brown fox jumps over the lazy dog again and again until the editor is killed "
 delay_ms=25  # per typed character
 worst_ms=0

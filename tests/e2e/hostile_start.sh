@@ -8,9 +8,6 @@ set -euo pipefail
 binary="$1"
 . "$(dirname "$0")/lib.sh"
 e2e_setup
-untitled="Untitled — Quillet"
-dirty="Untitled \* — Quillet"
-question="Recover unsaved tabs\\?"
 
 # A link to itself, a FIFO and a link to an endless device under recovery names: none is
 # a snapshot, so the editor starts, asks nothing and leaves them as they are.

@@ -6,9 +6,6 @@ set -euo pipefail
 binary="$1"
 . "$(dirname "$0")/lib.sh"
 e2e_setup
-untitled="Untitled — Quillet"
-dirty="Untitled \* — Quillet"
-question="Recover unsaved tabs\\?"
 
 # An untitled tab: typed, snapshotted, killed, recovered.
 start_editor

@@ -1,5 +1,10 @@
 # Helpers for driving the real editor under Xvfb with xdotool. Every wait is bounded.
 
+# Window titles the scripts wait for, as regular expressions.
+untitled="Untitled — Quillet"
+dirty="Untitled \* — Quillet"
+question="Recover unsaved tabs\\?"
+
 # A private display and configuration folder, removed on exit.
 e2e_setup() {
   trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
