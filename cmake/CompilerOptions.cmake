@@ -8,9 +8,12 @@ if(QUILLET_WERROR)
   target_compile_options(quillet_options INTERFACE -Werror)
 endif()
 
+# Position-independent code as -fPIC, which Qt asks for, not -fPIE: with -fPIE the
+# executable holds copies of Qt's data (copy relocations), and with QScintilla linked in
+# statically the first signal Qt sent crashed.
 if(QUILLET_HARDENING)
   target_compile_options(quillet_options INTERFACE
-    -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fPIE)
+    -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fPIC)
   target_link_options(quillet_options INTERFACE -pie -Wl,-z,relro,-z,now)
 endif()
 
