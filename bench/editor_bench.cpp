@@ -158,7 +158,7 @@ double caretMove(editorState& state) {
 }
 
 struct Samples {
-    std::vector<double> open, wrapLongest, wrapTime, keystroke, caret;
+    std::vector<double> open, wrapLongest, wrapTime, toIdle, keystroke, caret;
     std::vector<double> firstTick, tick, save, replaceAll, replaceLongest;
 };
 
@@ -175,9 +175,11 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
     quillet::app::stopTasks(*state);
     settle();
 
+    const double processorBefore = quillet::bench::processorMilliseconds();
     samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
     app().takeLongest();
     samples.wrapTime.push_back(settle());
+    samples.toIdle.push_back(quillet::bench::processorMilliseconds() - processorBefore);
     samples.wrapLongest.push_back(app().takeLongest());
 
     for (int i = 0; i < kSamplesPerRun; ++i)
@@ -412,7 +414,9 @@ int main(int argc, char** argv) {
           "MiB");
     ratio("startup", editorStart, windowStart, "a minimal Qt window", 1.5);
     std::printf("With word wrap on (one run):\n");
-    limit("longest event while wrapping", median(bigWrapped.wrapLongest), 100);
+    ratio("processor time, open to idle", median(bigWrapped.toIdle), median(bigSamples.toIdle),
+          "the same with wrap off", 3.0);
+    limit("longest event while wrapping", median(bigWrapped.wrapLongest), 50);
     limit("  ... after Replace All", median(bigWrapped.replaceLongest), 100);
     ratio("keystroke at the end, wrapped", median(bigWrapped.keystroke),
           median(smallWrapped.keystroke), "the same in 1 KiB", 2.0);

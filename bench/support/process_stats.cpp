@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -26,6 +27,13 @@ size_t residentBytes() {
     std::fclose(statm);
     if (read != 2) throw std::runtime_error("unexpected /proc/self/statm");
     return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+double processorMilliseconds() {
+    timespec used{};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0)
+        throw std::runtime_error("cannot read the process's processor time");
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 FirstLine runUntilFirstLine(const std::vector<std::string>& command,

@@ -9,6 +9,9 @@ namespace quillet::bench {
 // The resident set of this process, in bytes.
 size_t residentBytes();
 
+// The processor time this process has used in all its threads, in milliseconds.
+double processorMilliseconds();
+
 struct FirstLine {
     double milliseconds;  // from the start of the program
     std::string text;     // without its line feed

@@ -1,7 +1,9 @@
-// Scintilla's measurement of text runs, with our fast path for fixed-pitch ASCII: the
+// Scintilla's measurement of text runs, with our fast path for fixed-pitch text: the
 // positions must be exactly those a full text layout gives, or wrapping and the caret
-// would drift.
+// would drift, and text drawn at them must paint the same pixels.
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
@@ -16,50 +18,126 @@
 namespace quillet::test {
 namespace {
 
-// The positions of every character's end, as QTextLayout gives them (the exact path).
+// The end position of every byte's character, as QTextLayout gives them (the exact path):
+// each byte of a character shares its position.
 std::vector<double> laidOut(const std::string& run, const QFont& font, QWidget* device) {
-    QTextLayout layout(QString::fromLatin1(run.data(), static_cast<qsizetype>(run.size())), font,
-                       device);
+    const QString text = QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size()));
+    QTextLayout layout(text, font, device);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     std::vector<double> positions;
-    for (int i = 1; i <= static_cast<int>(run.size()); ++i)
-        positions.push_back(line.cursorToX(i));
+    int unit = 0;
+    for (size_t byte = 0; byte < run.size();) {
+        const auto lead = static_cast<unsigned char>(run[byte]);
+        const int bytes = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0x80 ? 2 : 1;
+        unit += bytes == 4 ? 2 : 1;
+        const double x = line.cursorToX(unit);
+        for (int i = 0; i < bytes; ++i, ++byte)
+            positions.push_back(x);
+    }
     return positions;
 }
 
-TEST(FixedPitchWidths, EqualTheLaidOutPositionsForPlainAscii) {
+struct Measuring {
     QWidget device;
-    const std::unique_ptr<Scintilla::Surface> surface(Scintilla::Surface::Allocate(0));
-    surface->Init(&device);
-    surface->SetUnicodeMode(true);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    ASSERT_TRUE(QFontInfo(fixed).fixedPitch()) << "no fixed-pitch font on this machine";
+    std::unique_ptr<Scintilla::Surface> surface{Scintilla::Surface::Allocate(0)};
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    const std::vector<std::string> runs = {
-        "x",
-        "hello world",
-        "    indented(code) { return a[i] + b->c; } // ~`!@#$%^&*_=|\\:;\"'<>,.?/",
-        std::string(5000, 'w'),
-        "iiiiiiiiiiWWWWWWWWWW..........mmmmmmmmmm",
+    Measuring() {
+        surface->Init(&device);
+        surface->SetUnicodeMode(true);
+    }
+
+    std::vector<Scintilla::XYPOSITION> measure(Scintilla::Font& font, const std::string& run) {
+        std::vector<Scintilla::XYPOSITION> positions(run.size());
+        surface->MeasureWidths(font, run.data(), static_cast<int>(run.size()), positions.data());
+        return positions;
+    }
+};
+
+Scintilla::FontParameters parameters(const QByteArray& family, float size) {
+    return Scintilla::FontParameters(family.constData(), size);
+}
+
+struct MeasuredRun {
+    std::string text;
+    bool withoutLayout;  // whether the fast path may take it
+};
+
+TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyTextThatNeedsNoShaping) {
+    Measuring m;
+    ASSERT_TRUE(QFontInfo(m.fixed).fixedPitch()) << "no fixed-pitch font on this machine";
+    const std::vector<MeasuredRun> runs = {
+        {"x", true},
+        {"hello world", true},
+        {"    indented(code) { return a[i] + b->c; } // ~`!@#$%^&*_=|\\:;\"'<>,.?/", true},
+        {std::string(5000, 'w'), true},
+        {"iiiiiiiiiiWWWWWWWWWW..........mmmmmmmmmm", true},
+        {"caf\xC3\xA9 na\xC3\xAFve \xCE\xA9mega \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         true},
+        // From another font, combining, right to left, or not text: the layout decides.
+        {"file \xE6\x97\xA5\xE6\x9C\xAC text", false},
+        {"cafe\xCC\x81", false},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D world", false},
+        {"tab\there", false},
+        {"bad \xC3 byte", false},
+        {"emoji \xF0\x9F\x98\x80", false},
     };
+    const QByteArray family = m.fixed.family().toUtf8();
     for (const float size : {9.0f, 10.0f, 10.5f, 13.0f}) {
         Scintilla::Font font;
-        const QByteArray family = fixed.family().toUtf8();
-        font.Create(Scintilla::FontParameters(family.constData(), size));
+        font.Create(parameters(family, size));
         const QFont& used = *static_cast<QFont*>(font.GetID());
-        for (const std::string& run : runs) {
-            std::vector<Scintilla::XYPOSITION> measured(run.size());
-            surface->MeasureWidths(font, run.data(), static_cast<int>(run.size()), measured.data());
-            const std::vector<double> exact = laidOut(run, used, &device);
+        for (const MeasuredRun& run : runs) {
+            const std::string shown = run.text.substr(0, 40);
+            const std::vector<Scintilla::XYPOSITION> measured = m.measure(font, run.text);
+            const std::vector<double> exact = laidOut(run.text, used, &m.device);
             ASSERT_EQ(measured.size(), exact.size());
-            for (size_t i = 0; i < exact.size(); ++i) {
+            for (size_t i = 0; i < exact.size(); ++i)
                 ASSERT_EQ(measured[i], exact[i])
-                    << "size " << size << ", run \"" << run.substr(0, 40) << "\", byte " << i;
-            }
+                    << "size " << size << ", \"" << shown << "\", byte " << i;
+            const Scintilla::XYPOSITION width = m.surface->WidthWithoutLayout(
+                font, run.text.data(), static_cast<int>(run.text.size()));
+            if (run.withoutLayout)
+                EXPECT_EQ(width, measured.back()) << "size " << size << ", \"" << shown << "\"";
+            else
+                EXPECT_EQ(width, -1) << "size " << size << ", \"" << shown << "\"";
         }
+        font.Release();
     }
+}
+
+// Scintilla draws a line in pieces, each at the position measured for its start. Drawn so,
+// a run must paint exactly what the same run drawn in one piece paints.
+TEST(FixedPitchWidths, TextDrawnInPiecesAtTheMeasuredPositionsPaintsTheSamePixels) {
+    Measuring m;
+    Scintilla::Font font;
+    font.Create(parameters(m.fixed.family().toUtf8(), 10.5f));
+    const std::string run = "int main() { return caf\xC3\xA9(\xCE\xA9mega) + 42; } // done";
+    const std::vector<Scintilla::XYPOSITION> positions = m.measure(font, run);
+    const QFont& used = *static_cast<QFont*>(font.GetID());
+
+    const auto paint = [&](const std::vector<size_t>& cuts) {
+        QImage image(640, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(used);
+        painter.setPen(Qt::black);
+        size_t start = 0;
+        for (size_t end : cuts) {
+            const double x = start == 0 ? 0 : positions[start - 1];
+            painter.drawText(
+                QPointF(4 + x, 28),
+                QString::fromUtf8(run.data() + start, static_cast<qsizetype>(end - start)));
+            start = end;
+        }
+        return image;
+    };
+    const QImage whole = paint({run.size()});
+    const QImage pieces = paint({4, 11, 20, 26, 33, 41, run.size()});
+    EXPECT_EQ(whole, pieces);
+    font.Release();
 }
 
 }  // namespace

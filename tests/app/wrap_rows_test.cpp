@@ -1,0 +1,95 @@
+// Word wrap decides that a line is one row without laying it out when its width is known
+// to fit. It must decide as the layout does: the same lines, wrapped in a document
+// without styles (which takes the shortcut) and in one with styles (which lays out every
+// line), must get the same number of rows.
+#include <QFontDatabase>
+#include <string>
+#include <vector>
+
+#include <Qsci/qsciscintillabase.h>
+#include <gtest/gtest.h>
+
+namespace quillet::test {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+std::vector<std::string> linesAroundTheWrapWidth(int columns) {
+    std::vector<std::string> lines = {"", "short", "\tindented once", "\t\t\ttabs\tbetween\twords"};
+    // The column count is rounded from a fractional advance: reach well below it.
+    for (int length = columns * 8 / 10; length <= columns + 2; ++length) {
+        lines.push_back(std::string(static_cast<size_t>(length), 'm'));
+        std::string words;
+        while (static_cast<int>(words.size()) < length)
+            words += "word ";
+        lines.push_back(words.substr(0, static_cast<size_t>(length)));
+        // Two bytes, one column each.
+        std::string accented;
+        for (int i = 0; i < length; ++i)
+            accented += "\xC3\xA9";
+        lines.push_back(accented);
+        lines.push_back(std::string(static_cast<size_t>(length - 8), 'x') + "\t1234567");
+    }
+    lines.push_back("wide \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E characters");
+    lines.push_back(std::string(static_cast<size_t>(columns) * 3, 'z'));
+    return lines;
+}
+
+void prepare(Sci& editor, const QFont& font, bool withStyles) {
+    if (!withStyles) {
+        const long document = editor.SendScintilla(
+            Sci::SCI_CREATEDOCUMENT, 0UL, static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+        editor.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+        editor.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
+    }
+    editor.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    const QByteArray family = font.family().toUtf8();
+    editor.SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_DEFAULT, family.constData());
+    editor.SendScintilla(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT, 1050L);
+    editor.SendScintilla(Sci::SCI_STYLECLEARALL);
+    editor.SendScintilla(Sci::SCI_SETTABWIDTH, 4);
+    editor.SendScintilla(Sci::SCI_SETMARGINWIDTHN, 1, 0L);
+    editor.resize(600, 400);
+    editor.show();
+}
+
+TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Sci plain;
+    Sci styled;
+    prepare(plain, font, false);
+    prepare(styled, font, true);
+    const long width = plain.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "m");
+    ASSERT_GT(width, 0);
+    const int columns = plain.viewport()->width() / static_cast<int>(width);
+
+    const std::vector<std::string> lines = linesAroundTheWrapWidth(columns);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    for (Sci* editor : {&plain, &styled}) {
+        editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                              text.data());
+        editor->SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+        // Wraps every line now rather than in idle time.
+        editor->SendScintilla(Sci::SCI_ENSUREVISIBLE, static_cast<unsigned long>(lines.size()));
+    }
+
+    // The rows wrapping gave each line (SCI_WRAPCOUNT would lay the line out again).
+    const auto rows = [](Sci& editor, size_t line) {
+        return editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE,
+                                    static_cast<unsigned long>(line + 1)) -
+               editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+    };
+    int wrapped = 0;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        EXPECT_EQ(rows(plain, line), rows(styled, line))
+            << "line " << line << ": \"" << lines[line].substr(0, 40) << "\"";
+        wrapped += rows(styled, line) > 1;
+    }
+    // The table reaches past the wrap width, or it would not test the boundary.
+    EXPECT_GT(wrapped, 4);
+}
+
+}  // namespace
+}  // namespace quillet::test
