@@ -34,6 +34,7 @@ using quillet::bench::median;
 
 constexpr int kRuns = 5;
 constexpr int kSamplesPerRun = 5;
+constexpr size_t kLongLineSize = size_t{16} << 20;
 // Replace All changes the word that occurs about once in 24 words.
 constexpr std::string_view kNeedle = "lorem";
 constexpr std::string_view kReplacement = "LOREM!";
@@ -359,6 +360,17 @@ int main(int argc, char** argv) {
              at = text.find(kNeedle, at + kNeedle.size()))
             ++matches;
     }
+    // The same 16 MiB of text as one line, and broken into lines of 80 columns.
+    const std::string longLine = folder + "/long-line.txt";
+    const std::string columns = folder + "/80-columns.txt";
+    {
+        std::string text = quillet::bench::sampleText(kLongLineSize);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::ofstream(longLine, std::ios::binary) << text;
+        std::ofstream lines(columns, std::ios::binary);
+        for (size_t at = 0; at < text.size(); at += 80)
+            lines << std::string_view(text).substr(at, 80) << '\n';
+    }
 
     Samples smallSamples;
     Samples pageSamples;
@@ -373,6 +385,12 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run)
         runOnce(folder, big, false, Scope::everything, bigSamples);
     runOnce(folder, big, true, Scope::everything, bigWrapped);
+    Samples longLineWrapped;
+    Samples columnsWrapped;
+    for (int run = 0; run < 3; ++run) {
+        runOnce(folder, longLine, true, Scope::typing, longLineWrapped);
+        runOnce(folder, columns, true, Scope::typing, columnsWrapped);
+    }
 
     double cat = 0;
     double plain = 0;
@@ -422,6 +440,11 @@ int main(int argc, char** argv) {
           median(smallWrapped.keystroke), "the same in 1 KiB", 2.0);
     ratio("caret move, wrapped", median(bigWrapped.caret), median(smallWrapped.caret),
           "the same in 1 KiB", 2.0);
+    std::printf("One line of 16 MiB, word wrap on (medians of 3 runs):\n");
+    ratio("open to first paint", median(longLineWrapped.open), median(columnsWrapped.open),
+          "the same bytes as 80-column lines", 4.0);
+    limit("keystroke at its end", median(longLineWrapped.keystroke), 50);
+    limit("caret move to its end", median(longLineWrapped.caret), 50);
     std::printf(
         "\nRaw medians: open %.1f ms; first autosave tick %.1f ms; empty editor %.1f MiB "
         "resident; 1 KiB document: open %.2f ms, keystroke %.2f ms, caret move %.2f ms.\n"

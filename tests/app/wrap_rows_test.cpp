@@ -3,6 +3,7 @@
 // without styles (which takes the shortcut) and in one with styles (which lays out every
 // line), must get the same number of rows.
 #include <QFontDatabase>
+#include <QSignalSpy>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,40 @@ TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
     }
     // The table reaches past the wrap width, or it would not test the boundary.
     EXPECT_GT(wrapped, 4);
+}
+
+// A line of megabytes wraps into tens of thousands of rows, and it is laid out again
+// only when it changes, not at every paint.
+TEST(WrapRows, AVeryLongLineWrapsIntoRowsAndTakesTyping) {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Sci editor;
+    prepare(editor, font, false);
+    std::string line;
+    while (line.size() < (size_t{4} << 20))
+        line += "every byte of a long line ";
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()), line.data());
+    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, 0UL);
+
+    const long rows = editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, 1UL);
+    EXPECT_EQ(rows, editor.SendScintilla(Sci::SCI_WRAPCOUNT, 0UL));
+    const long advance = editor.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "m");
+    EXPECT_GT(rows, static_cast<long>(line.size()) * advance / editor.viewport()->width());
+
+    QSignalSpy styleRequests(&editor, &Sci::SCN_STYLENEEDED);
+    editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    editor.repaint();
+    EXPECT_EQ(styleRequests.count(), 0) << "a document without styles has nothing to style";
+
+    editor.SendScintilla(Sci::SCI_ADDTEXT, 3UL, "end");
+    line += "end";
+    ASSERT_EQ(editor.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(line.size()));
+    const char* text =
+        reinterpret_cast<const char*>(editor.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+    EXPECT_EQ(std::string_view(text, line.size()), line);
+    editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, 0UL);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, 1UL),
+              editor.SendScintilla(Sci::SCI_WRAPCOUNT, 0UL));
 }
 
 }  // namespace
