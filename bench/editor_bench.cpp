@@ -335,6 +335,12 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qInstallMessageHandler(quietMessages);
+    if (argc == 4 && std::string_view(argv[1]) == "--sample") {
+        // The text the figures use, for measuring other programs on it.
+        std::ofstream(argv[3], std::ios::binary) << quillet::bench::sampleText(
+            std::strtoull(argv[2], nullptr, 10) * quillet::bench::kMiB);
+        return 0;
+    }
     if (argc == 4 && std::string_view(argv[1]) == "--memory") {
         TimedApplication child(argc, argv);
         return printResidentSets(argv[2], argv[3]);

@@ -1,6 +1,7 @@
-// Scintilla's measurement of text runs, with our fast path for fixed-pitch text: the
-// positions must be exactly those a full text layout gives, or wrapping and the caret
-// would drift, and text drawn at them must paint the same pixels.
+// Scintilla's measurement of text runs, with our fast path for fixed-pitch text (advances
+// counted, other words laid out alone and kept): the positions must be exactly those a
+// full text layout of the whole run gives, or wrapping and the caret would drift, and text
+// drawn at them must paint the same pixels.
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -65,7 +66,7 @@ struct MeasuredRun {
     bool withoutLayout;  // whether the fast path may take it
 };
 
-TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyTextThatNeedsNoShaping) {
+TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyRunsMeasurableWordByWord) {
     Measuring m;
     ASSERT_TRUE(QFontInfo(m.fixed).fixedPitch()) << "no fixed-pitch font on this machine";
     const std::vector<MeasuredRun> runs = {
@@ -76,9 +77,14 @@ TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyTextThatNeedsNoShapin
         {"iiiiiiiiiiWWWWWWWWWW..........mmmmmmmmmm", true},
         {"caf\xC3\xA9 na\xC3\xAFve \xCE\xA9mega \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
          true},
-        // From another font, combining, right to left, or not text: the layout decides.
-        {"file \xE6\x97\xA5\xE6\x9C\xAC text", false},
-        {"cafe\xCC\x81", false},
+        // Words from another font, or combining, are laid out on their own.
+        {"file \xE6\x97\xA5\xE6\x9C\xAC text \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.", true},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE6\xB2\xA1\xE6\x9C\x89\xE7\xA9\xBA\xE6\xA0\xBC", true},
+        {"cafe\xCC\x81 and na\xC3\xAFve", true},
+        // A mark after a space, right to left, or not text: the layout takes the whole run.
+        {"a \xCC\x81"
+         "b",
+         false},
         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D world", false},
         {"tab\there", false},
         {"bad \xC3 byte", false},
