@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,9 +159,33 @@ double caretMove(editorState& state) {
         [&] { activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
 }
 
+// What a save must do at least: write, flush, rename over, flush the folder.
+double plainWrite(const std::string& folder, const std::string& bytes) {
+    const std::string temporary = folder + "/plain.tmp";
+    const std::string target = folder + "/plain.txt";
+    return timed([&] {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (written <= 0) std::abort();
+            done += static_cast<size_t>(written);
+        }
+        if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
+        if (::rename(temporary.c_str(), target.c_str()) != 0) std::abort();
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (::fsync(dir) != 0 || ::close(dir) != 0) std::abort();
+    });
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct Samples {
     std::vector<double> open, wrapLongest, wrapTime, toIdle, keystroke, caret;
-    std::vector<double> firstTick, tick, save, replaceAll, replaceLongest;
+    std::vector<double> firstTick, tick, save, plainWrite, replaceAll, replaceLongest;
 };
 
 enum class Scope { typing, everything };
@@ -193,10 +218,17 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         keystroke(*state);
         samples.tick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
 
+        // The save and its anchor run back to back, each after a sync, so that neither
+        // waits for the kernel to write back what came before (the generated file, an
+        // earlier save): that wait, not the save, made the ratio vary between runs.
+        ::sync();
         samples.save.push_back(timed([&] {
             if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
                 std::abort();
         }));
+        const std::string saved = readFile(folder + "/saved.txt");
+        ::sync();
+        samples.plainWrite.push_back(plainWrite(folder, saved));
         samples.replaceAll.push_back(upToPaint(
             [&] { quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement); }));
         app().takeLongest();
@@ -213,30 +245,6 @@ double readWithCat(const std::string& file) {
     for (int i = 0; i < kRuns; ++i) {
         times.push_back(timed([&] {
             if (std::system(("cat '" + file + "' > /dev/null").c_str()) != 0) std::abort();
-        }));
-    }
-    return median(times);
-}
-
-// What a save must do at least: write, flush, rename over, flush the folder.
-double plainWriteSequence(const std::string& folder, const std::string& bytes) {
-    std::vector<double> times;
-    const std::string temporary = folder + "/plain.tmp";
-    const std::string target = folder + "/plain.txt";
-    for (int i = 0; i < kRuns; ++i) {
-        times.push_back(timed([&] {
-            const int fd =
-                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (written <= 0) std::abort();
-                done += static_cast<size_t>(written);
-            }
-            if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
-            if (::rename(temporary.c_str(), target.c_str()) != 0) std::abort();
-            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (::fsync(dir) != 0 || ::close(dir) != 0) std::abort();
         }));
     }
     return median(times);
@@ -399,13 +407,11 @@ int main(int argc, char** argv) {
     }
 
     double cat = 0;
-    double plain = 0;
     double copy = 0;
     {
         std::string bytes(bigSize, '\0');
         std::ifstream(big, std::ios::binary).read(bytes.data(), static_cast<long>(bytes.size()));
         cat = readWithCat(big);
-        plain = plainWriteSequence(folder, bytes);
         copy = warmMemcpy(bytes);
     }
     const double editorStart = startup(siblingProgram(argv[0], "startup_probe"), folder);
@@ -427,7 +433,18 @@ int main(int argc, char** argv) {
           "the same in 1 KiB", 2.0);
     ratio("  ... against 64 KiB", median(bigSamples.caret), median(pageSamples.caret),
           "the same in 64 KiB (scrolls too)", 2.0);
-    ratio("save", median(bigSamples.save), plain, "write+fsync+rename+dir fsync", 1.2);
+    ratio("save", median(bigSamples.save), median(bigSamples.plainWrite),
+          "write+fsync+rename+dir fsync", 1.2);
+    {
+        size_t worst = 0;
+        for (size_t i = 1; i < bigSamples.save.size(); ++i) {
+            if (bigSamples.save[i] / bigSamples.plainWrite[i] >
+                bigSamples.save[worst] / bigSamples.plainWrite[worst])
+                worst = i;
+        }
+        ratio("  ... its worst run", bigSamples.save[worst], bigSamples.plainWrite[worst],
+              "the write right after it", 1.2);
+    }
     ratio("replace all", median(bigSamples.replaceAll), median(bigSamples.open),
           "opening the same size", 1.5);
     ratio("autosave tick (UI thread)", median(bigSamples.tick), copy, "one memcpy of the text",
