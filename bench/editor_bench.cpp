@@ -36,9 +36,10 @@ using quillet::bench::median;
 constexpr int kRuns = 5;
 constexpr int kSamplesPerRun = 5;
 constexpr size_t kLongLineSize = size_t{16} << 20;
-// Replace All changes the word that occurs about once in 24 words.
+// Replace All changes the word that occurs about once in 24 words, shortening it so the
+// result stays within the size limit after the keystrokes before it.
 constexpr std::string_view kNeedle = "lorem";
-constexpr std::string_view kReplacement = "LOREM!";
+constexpr std::string_view kReplacement = "LORE";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
