@@ -1,7 +1,6 @@
 #include "app/byte_editor.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "app/dropped_files.h"
+#include "app/editor_accessibility.h"
 #include "base/utf8.h"
 
 namespace quillet::app {
@@ -29,26 +29,6 @@ constexpr int kMinimumRows = 16;
 constexpr long kChangeEvents =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
-// Stock QScintilla's accessibility support counts characters from the start of the
-// document on every update, which makes each keystroke cost time in proportion to the
-// document. This plain interface keeps role, name and focus without any such count.
-QAccessibleInterface* editorAccessibility(const QString& className, QObject* object) {
-    if (className != QLatin1String(ByteEditor::staticMetaObject.className()) ||
-        !object->isWidgetType()) {
-        return nullptr;
-    }
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText,
-                                 "Document");
-}
-
-void installAccessibilityOnce() {
-    static const bool installed = [] {
-        QAccessible::installFactory(editorAccessibility);
-        return true;
-    }();
-    (void)installed;
-}
-
 int digitsOf(int64_t number) {
     int digits = 1;
     while (number >= 10) {
@@ -61,8 +41,8 @@ int digitsOf(int64_t number) {
 }  // namespace
 
 ByteEditor::ByteEditor(QWidget* parent) : QsciScintillaBase(parent) {
-    installAccessibilityOnce();
     configure();
+    installEditorAccessibility();
 }
 
 void ByteEditor::configure() {
@@ -98,11 +78,11 @@ void ByteEditor::configure() {
                      horizontalScrollBar()->sizeHint().height());
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int modification, const char*, int, int, int, int, int, int, int) {
-                onModified(position, modification);
-            });
+            [this](int position, int modification, const char* text, int length, int, int, int, int,
+                   int, int) { onModified(position, modification, text, length); });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if ((updated & SC_UPDATE_SELECTION) == 0) return;
+        announceCaret(*this, announcedSelection_);
         const long quiet = std::exchange(quietCaret_, -1);
         if (quiet >= 0 && quiet == SendScintilla(SCI_GETCURRENTPOS)) return;
         if (onCursorMoved) onCursorMoved();
@@ -140,6 +120,7 @@ Status ByteEditor::adopt(DocumentBuilder& built, std::optional<int64_t> caret) {
             // The editor takes a reference of its own; ours goes right after.
             SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
             SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+            codeUnitIndex_ = false;  // the index went with the old document
             // Code page and line-end mode belong to the document.
             SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
             SendScintilla(SCI_SETEOLMODE, endOfLine);
@@ -232,6 +213,37 @@ void ByteEditor::copyBytes(std::string& out) const {
     std::copy(after.begin(), after.end(), out.begin() + static_cast<ptrdiff_t>(before.size()));
 }
 
+std::string ByteEditor::copyRange(int64_t start, int64_t end) const {
+    std::string out;
+    if (end <= start) return out;
+    // Scintilla writes a terminating NUL after the bytes.
+    out.resize(static_cast<size_t>(end - start) + 1);
+    SendScintilla(SCI_GETTEXTRANGE, static_cast<long>(start), static_cast<long>(end), out.data());
+    out.pop_back();
+    return out;
+}
+
+void ByteEditor::editAsUser(int64_t start, int64_t end, std::string_view bytes) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void ByteEditor::keepCodeUnitIndex() const {
+    if (codeUnitIndex_) return;
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX,
+                  static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF16));
+    codeUnitIndex_ = true;
+}
+
+void ByteEditor::dropCodeUnitIndex() {
+    if (!codeUnitIndex_) return;
+    SendScintilla(SCI_RELEASELINECHARACTERINDEX,
+                  static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF16));
+    codeUnitIndex_ = false;
+}
+
 size_t ByteEditor::length() const {
     return static_cast<size_t>(SendScintilla(SCI_GETLENGTH));
 }
@@ -294,7 +306,12 @@ void ByteEditor::selectAllText() {
     SendScintilla(SCI_SELECTALL);
 }
 
-void ByteEditor::onModified(int, int modification) {
+void ByteEditor::onModified(int position, int modification, const char* text, int length) {
+    if ((modification & SC_MOD_BEFOREINSERT) != 0 && text != nullptr) {
+        announceInsertion(*this, position, {text, static_cast<size_t>(length)});
+    } else if ((modification & SC_MOD_BEFOREDELETE) != 0) {
+        announceRemoval(*this, position, length);
+    }
     if ((modification & kChangeEvents) == 0 || changePending_) return;
     changePending_ = true;
     QMetaObject::invokeMethod(

@@ -49,6 +49,20 @@ class ByteEditor : public QsciScintillaBase {
     // A copy of the whole text into `out` (reused), without moving the gap.
     void copyBytes(std::string& out) const;
 
+    // A copy of bytes [start, end), without moving the gap.
+    std::string copyRange(int64_t start, int64_t end) const;
+
+    // Replaces bytes [start, end) as the user would: one undoable step, announced to the
+    // change handler. For edits that come from outside the keyboard (assistive technology).
+    void editAsUser(int64_t start, int64_t end, std::string_view bytes);
+
+    // Scintilla's per-line count of UTF-16 code units, which assistive technology needs
+    // for its offsets. It costs one pass over the document and some bytes a line, and is
+    // kept up to date at every change after that, so it is made on first use only and
+    // dropped when no assistive technology is left to ask. A new document starts without.
+    void keepCodeUnitIndex() const;
+    void dropCodeUnitIndex();
+
     size_t length() const;
     int64_t lineCount() const;  // line feeds plus one; Scintilla keeps this count itself
 
@@ -100,7 +114,7 @@ class ByteEditor : public QsciScintillaBase {
     // The start of the character that holds byte `position`.
     long characterStart(long position) const;
     void applyPalette();
-    void onModified(int position, int modification);
+    void onModified(int position, int modification, const char* text, int length);
     void deliverChange();
     void updateMarginWidth();
     void updatePlaceholder();
@@ -111,6 +125,8 @@ class ByteEditor : public QsciScintillaBase {
     long quietCaret_ = -1;  // the caret position whose move the cursor handler skips
     bool lineNumbers_ = true;
     int marginDigits_ = -1;  // digits the margin is sized for; 0 when hidden, -1 unknown
+    mutable bool codeUnitIndex_ = false;
+    bool announcedSelection_ = false;  // assistive technology was last told of a selection
 };
 
 }  // namespace quillet::app

@@ -121,6 +121,7 @@ void showFind(editorState& state) {
     auto* layout = new QVBoxLayout(content);
     auto* entry = new QLineEdit;
     entry->setPlaceholderText("Text to find");
+    entry->setAccessibleName("Text to find");  // the field has no label of its own
     layout->addWidget(entry);
     layout->addWidget(new QLabel("Find wraps to the start of the current tab."));
     state.dialogs->custom("Find", content, QString("Find Next"), "Close",

@@ -23,13 +23,16 @@ QString tabLabel(const editorState& state, size_t index) {
     return label;
 }
 
-// What a screen reader says for the tab's two buttons.
+// What a screen reader says for the tab's two buttons: the file's name, not the label
+// with its marks, and whether it has unsaved changes.
 void nameButtons(const documentTab& tab, QPushButton* name, QToolButton* close) {
     const QString shown = QString::fromUtf8(tab.displayName());
     if (name->accessibleName() != shown) {
         name->setAccessibleName(shown);
         close->setAccessibleName("Close " + shown);
     }
+    const QString state = tab.dirty ? QString("Unsaved changes") : QString();
+    if (name->accessibleDescription() != state) name->setAccessibleDescription(state);
 }
 
 QWidget* makeGroup(editorState& state, size_t index) {
