@@ -3,6 +3,7 @@
 // against an anchor measured in this run, the median of five runs. Word wrap is off for
 // them; one more run with wrap on times every event while Scintilla wraps the big
 // document in the background, which takes minutes.
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/byte_editor.h"
+#include "app/code_units.h"
 #include "app/editor_state.h"
 #include "app/files.h"
 #include "app/find_replace.h"
@@ -241,6 +244,39 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
     QCoreApplication::processEvents();
 }
 
+struct CodeUnitIndex {
+    std::vector<double> pass;    // ms
+    std::vector<double> memory;  // MiB
+};
+
+// As runOnce for typing, with assistive technology active: each keystroke and caret move
+// is announced with its UTF-16 offset, from Scintilla's index, made once after the open.
+void runAssisted(const std::string& folder, const std::string& file, Samples& samples,
+                 CodeUnitIndex& index) {
+    QAccessible::setActive(true);
+    quillet::config::Config settings = quillet::config::Default();
+    settings.WordWrap = false;
+    auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
+                                         {std::move(settings), std::nullopt}, nullptr);
+    quillet::app::stopTasks(*state);
+    settle();
+    samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
+    settle();
+    const quillet::app::ByteEditor& editor = *activeTab(*state).editor;
+    const size_t before = quillet::bench::residentBytes();
+    index.pass.push_back(timed([&] { (void)quillet::app::codeUnitCount(editor); }));
+    index.memory.push_back(static_cast<double>(quillet::bench::residentBytes() - before) /
+                           static_cast<double>(quillet::bench::kMiB));
+    for (int i = 0; i < kSamplesPerRun; ++i)
+        samples.keystroke.push_back(keystroke(*state));
+    for (int i = 0; i < kSamplesPerRun; ++i)
+        samples.caret.push_back(caretMove(*state));
+    state->window->closeDirectly();
+    state.reset();
+    QCoreApplication::processEvents();
+    QAccessible::setActive(false);
+}
+
 double readWithCat(const std::string& file) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
@@ -400,6 +436,14 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run)
         runOnce(folder, big, false, Scope::everything, bigSamples);
     runOnce(folder, big, true, Scope::everything, bigWrapped);
+    Samples smallAssisted;
+    Samples bigAssisted;
+    CodeUnitIndex smallIndex;
+    CodeUnitIndex bigIndex;
+    for (int run = 0; run < kRuns; ++run) {
+        runAssisted(folder, small, smallAssisted, smallIndex);
+        runAssisted(folder, big, bigAssisted, bigIndex);
+    }
     Samples longLineWrapped;
     Samples columnsWrapped;
     for (int run = 0; run < 3; ++run) {
@@ -464,6 +508,14 @@ int main(int argc, char** argv) {
           median(smallWrapped.keystroke), "the same in 1 KiB", 2.0);
     ratio("caret move, wrapped", median(bigWrapped.caret), median(smallWrapped.caret),
           "the same in 1 KiB", 2.0);
+    std::printf("With assistive technology active (wrap off):\n");
+    ratio("keystroke at the end", median(bigAssisted.keystroke), median(smallAssisted.keystroke),
+          "the same in 1 KiB", 2.0);
+    ratio("caret move to the end", median(bigAssisted.caret), median(smallAssisted.caret),
+          "the same in 1 KiB", 2.0);
+    std::printf("%-30s %7.1f ms, %.1f MiB resident (open: %.1f ms; UI thread, once)\n",
+                "UTF-16 index, first query", median(bigIndex.pass), median(bigIndex.memory),
+                median(bigAssisted.open));
     std::printf("One line of 16 MiB, word wrap on (medians of 3 runs):\n");
     ratio("open to first paint", median(longLineWrapped.open), median(columnsWrapped.open),
           "the same bytes as 80-column lines", 4.0);

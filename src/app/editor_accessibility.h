@@ -14,8 +14,9 @@ namespace quillet::app {
 class ByteEditor;
 
 // Gives editors this interface instead of QScintilla's own, which counts characters from
-// the start of the document at every change. Call once an editor exists, so that it is
-// asked before QScintilla's.
+// the start of the document at every change (Qt asks about the editor's own class before
+// QScintilla's), and the status line its role. Call before the widgets are made: Qt keeps
+// the interface it first made for a widget.
 void installEditorAccessibility();
 
 // Whether assistive technology is active, as Qt last announced it to its observers.

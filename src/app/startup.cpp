@@ -9,6 +9,7 @@
 #include "app/app_icon.h"
 #include "app/close_guard.h"
 #include "app/disk_changes.h"
+#include "app/editor_accessibility.h"
 #include "app/files.h"
 #include "app/menus.h"
 #include "app/qt_dialogs.h"
@@ -79,6 +80,8 @@ std::unique_ptr<editorState> runEditor(std::string cfgPath, std::string updatePu
                                        config::Loaded settings, std::unique_ptr<Dialogs> dialogs,
                                        std::vector<std::string> files) {
     auto state = std::make_unique<editorState>();
+    // Before any widget: Qt keeps the accessible interface it first made for each.
+    installEditorAccessibility();
     state->window = new MainWindow;
     state->uiQueue = new UiThreadQueue(state->window);
     const std::string recoveryDir = joinPath({dirName(cfgPath), "recovery"});
