@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,16 +195,21 @@ struct Samples {
 
 enum class Scope { typing, everything };
 
-// One editor from start to close around one document.
-void runOnce(const std::string& folder, const std::string& file, bool wrap, Scope scope,
-             Samples& samples) {
+std::unique_ptr<editorState> startEditor(const std::string& folder, bool wrap) {
     quillet::config::Config settings = quillet::config::Default();
     settings.WordWrap = wrap;
     auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
                                          {std::move(settings), std::nullopt}, nullptr);
-    // The autosave tick is measured on its own below, not at random moments in between.
+    // The autosave tick is measured on its own, not at random moments in between.
     quillet::app::stopTasks(*state);
     settle();
+    return state;
+}
+
+// One editor from start to close around one document.
+void runOnce(const std::string& folder, const std::string& file, bool wrap, Scope scope,
+             Samples& samples) {
+    auto state = startEditor(folder, wrap);
 
     const double processorBefore = quillet::bench::processorMilliseconds();
     samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
@@ -254,12 +260,7 @@ struct CodeUnitIndex {
 void runAssisted(const std::string& folder, const std::string& file, Samples& samples,
                  CodeUnitIndex& index) {
     QAccessible::setActive(true);
-    quillet::config::Config settings = quillet::config::Default();
-    settings.WordWrap = false;
-    auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
-                                         {std::move(settings), std::nullopt}, nullptr);
-    quillet::app::stopTasks(*state);
-    settle();
+    auto state = startEditor(folder, false);
     samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
     settle();
     const quillet::app::ByteEditor& editor = *activeTab(*state).editor;

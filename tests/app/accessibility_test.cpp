@@ -234,6 +234,21 @@ TEST_F(AccessibleEditor, CaretSelectionAndEditsGoThroughTheDocument) {
               QString::fromUtf16(u"Gr\u00FC\u00DF\uFFFD\r\n\u00E9zwei"));
 }
 
+TEST_F(AccessibleEditor, CharacterRectanglesAndPointsAgree) {
+    put("ab\xC3\xA9\xFF\tz\r\nsecond \xE4\xB8\xAD line");
+    state->window->resize(800, 600);
+    settle();
+    for (const int offset : {0, 2, 3, 4, 5, 8, 15, 16}) {
+        SCOPED_TRACE(offset);
+        const QRect box = text()->characterRect(offset);
+        EXPECT_GT(box.width(), 0);
+        EXPECT_GT(box.height(), 0);
+        EXPECT_EQ(text()->offsetAtPoint(box.center()), offset);
+    }
+    // Rows go down the screen.
+    EXPECT_GT(text()->characterRect(8).top(), text()->characterRect(0).top());
+}
+
 struct Announced {
     QAccessible::Event type;
     int offset;
