@@ -438,11 +438,13 @@ int main(int argc, char** argv) {
         runOnce(folder, big, false, Scope::everything, bigSamples);
     runOnce(folder, big, true, Scope::everything, bigWrapped);
     Samples smallAssisted;
+    Samples pageAssisted;
     Samples bigAssisted;
     CodeUnitIndex smallIndex;
     CodeUnitIndex bigIndex;
     for (int run = 0; run < kRuns; ++run) {
         runAssisted(folder, small, smallAssisted, smallIndex);
+        runAssisted(folder, page, pageAssisted, smallIndex);
         runAssisted(folder, big, bigAssisted, bigIndex);
     }
     Samples longLineWrapped;
@@ -514,6 +516,12 @@ int main(int argc, char** argv) {
           "the same in 1 KiB", 2.0);
     ratio("caret move to the end", median(bigAssisted.caret), median(smallAssisted.caret),
           "the same in 1 KiB", 2.0);
+    ratio("  ... against 64 KiB", median(bigAssisted.caret), median(pageAssisted.caret),
+          "the same in 64 KiB (scrolls too)", 2.0);
+    ratio("  ... keystroke, against none", median(bigAssisted.keystroke),
+          median(bigSamples.keystroke), "no assistive technology", 2.0);
+    ratio("  ... caret move, against none", median(bigAssisted.caret), median(bigSamples.caret),
+          "no assistive technology", 2.0);
     std::printf("%-30s %7.1f ms, %.1f MiB resident (open: %.1f ms; UI thread, once)\n",
                 "UTF-16 index, first query", median(bigIndex.pass), median(bigIndex.memory),
                 median(bigAssisted.open));
