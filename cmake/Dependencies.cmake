@@ -1,6 +1,8 @@
 # Third-party libraries, all from Debian's archive (scripts/install-deps).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+add_library(quillet_utf8proc INTERFACE)
+target_link_libraries(quillet_utf8proc INTERFACE PkgConfig::UTF8PROC)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL 7.85 REQUIRED)
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "atomicfile/replace.h"
@@ -82,8 +81,7 @@ Result<int> createExclusive(const std::string& directory, std::string_view desti
     int error = 0;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         path = joinPath({directory, std::string(kTemporaryPrefix) + std::to_string(sys.random())});
-        const int fd =
-            sys.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kTemporaryMode);
+        const int fd = sys.open(path.c_str(), kTemporaryFileFlags, kTemporaryMode);
         if (fd >= 0) return fd;
         error = errno;
         // The user knows the file, not our temporary name: "cannot write the folder of

@@ -25,6 +25,10 @@ struct Syscalls {
 // The real system calls.
 Syscalls systemCalls();
 
+// What the writer's temporary file is opened with: read and write, created, never an
+// existing file, and not inherited by child processes.
+extern const int kTemporaryFileFlags;
+
 // The table in force; tests replace it through ScopedSyscalls.
 const Syscalls& syscalls();
 

@@ -1,14 +1,6 @@
 #include "base/error.h"
 
-#include <cstring>
-
 namespace quillet {
-
-std::string systemReason(int errorNumber) {
-    char buffer[256];
-    // GNU strerror_r may return a static string instead of filling the buffer.
-    return ::strerror_r(errorNumber, buffer, sizeof buffer);
-}
 
 Error osError(std::string_view operation, std::string_view path, int errorNumber) {
     std::string message;

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/open_file.h"
 
 namespace quillet {
 
@@ -32,17 +32,14 @@ ssize_t readSome(int fd, char* buffer, size_t size) {
 
 Result<ChunkedReader> ChunkedReader::open(std::string_view path, size_t limit) {
     std::string name(path);
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever if
-    // none comes. It has no effect on the reads of a regular file.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openForReading(name);
     if (fd < 0) return std::unexpected(osError("open", name, errno));
     ChunkedReader reader(fd, std::move(name), limit);
 
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return std::unexpected(osError("stat", reader.path_, errno));
-    if (!S_ISREG(info.st_mode))
-        return std::unexpected(Error{reader.path_ + " is not a regular file"});
-    reader.sizeHint_ = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+    const std::optional<FileKind> kind = examine(fd);
+    if (!kind) return std::unexpected(osError("stat", reader.path_, errno));
+    if (!kind->regular) return std::unexpected(Error{reader.path_ + " is not a regular file"});
+    reader.sizeHint_ = static_cast<size_t>(kind->size);
     if (reader.sizeHint_ > limit) return std::unexpected(tooLarge(reader.path_, limit));
     return reader;
 }

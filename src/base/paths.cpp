@@ -1,12 +1,12 @@
 #include "base/paths.h"
 
+#include "base/path_syntax.h"
+
 namespace quillet {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == kPathSeparator;
-}
+using path_syntax::isSeparator;
 
 // True when an element of `path` starting at `at` is exactly `element`.
 bool elementIs(std::string_view path, size_t at, std::string_view element) {
@@ -14,21 +14,30 @@ bool elementIs(std::string_view path, size_t at, std::string_view element) {
            (at + element.size() == path.size() || isSeparator(path[at + element.size()]));
 }
 
-}  // namespace
+struct VolumeAndRest {
+    std::string volume;  // separators written as kPathSeparator
+    std::string_view rest;
+};
 
-std::string cleanPath(std::string_view path) {
-    if (path.empty()) return ".";
+VolumeAndRest splitVolume(std::string_view path) {
+    const size_t length = path_syntax::volumeLength(path);
+    std::string volume(path.substr(0, length));
+    for (char& c : volume) {
+        if (isSeparator(c)) c = kPathSeparator;
+    }
+    return {std::move(volume), path.substr(length)};
+}
 
-    const bool rooted = isSeparator(path[0]);
+// The lexical cleaning of a path without its volume name.
+std::string cleanRest(std::string_view path, bool rooted) {
     std::string out;
-    out.reserve(path.size());
+    out.reserve(path.size() + 1);
     size_t read = 0;
     // `out` never shrinks below `floor`: the root, or the ".." elements kept at the start
     // of a relative path.
     size_t floor = 0;
     if (rooted) {
         out.push_back(kPathSeparator);
-        read = 1;
         floor = 1;
     }
 
@@ -60,21 +69,37 @@ std::string cleanPath(std::string_view path) {
     return out;
 }
 
-std::string baseName(std::string_view path) {
+}  // namespace
+
+std::string cleanPath(std::string_view path) {
     if (path.empty()) return ".";
-    while (!path.empty() && isSeparator(path.back()))
-        path.remove_suffix(1);
-    if (path.empty()) return std::string(1, kPathSeparator);
-    const size_t lastSeparator = path.find_last_of(kPathSeparator);
-    if (lastSeparator != std::string_view::npos) path.remove_prefix(lastSeparator + 1);
-    return std::string(path);
+    const VolumeAndRest parts = splitVolume(path);
+    // A share's folders always start at its root.
+    const bool share = parts.volume.size() > 2;
+    const bool rooted = share || (!parts.rest.empty() && isSeparator(parts.rest[0]));
+    return parts.volume + cleanRest(parts.rest, rooted);
+}
+
+std::string baseName(std::string_view path) {
+    std::string_view rest = splitVolume(path).rest;
+    if (rest.empty()) return ".";
+    while (!rest.empty() && isSeparator(rest.back()))
+        rest.remove_suffix(1);
+    if (rest.empty()) return std::string(1, kPathSeparator);
+    size_t start = rest.size();
+    while (start > 0 && !isSeparator(rest[start - 1]))
+        --start;
+    return std::string(rest.substr(start));
 }
 
 std::string dirName(std::string_view path) {
-    const size_t lastSeparator = path.find_last_of(kPathSeparator);
+    const VolumeAndRest parts = splitVolume(path);
+    size_t end = parts.rest.size();
+    while (end > 0 && !isSeparator(parts.rest[end - 1]))
+        --end;
     // Keep the separator itself so that "/a" gives the root, not ".".
-    if (lastSeparator == std::string_view::npos) return ".";
-    return cleanPath(path.substr(0, lastSeparator + 1));
+    if (end == 0) return cleanPath(parts.volume + ".");
+    return cleanPath(parts.volume + std::string(parts.rest.substr(0, end)));
 }
 
 std::string joinPath(std::initializer_list<std::string_view> parts) {
@@ -93,7 +118,8 @@ bool samePath(std::string_view a, std::string_view b) {
 }
 
 bool isAbsolutePath(std::string_view path) {
-    return !path.empty() && isSeparator(path[0]);
+    const VolumeAndRest parts = splitVolume(path);
+    return path_syntax::isAbsolute(parts.volume, parts.rest);
 }
 
 }  // namespace quillet

@@ -5,10 +5,16 @@
 #include <string_view>
 
 // Lexical path operations: they look only at the text, never at the file system.
-// Only '/' separates elements here; Windows adds '\\' and a leading volume name.
+// On POSIX '/' separates elements. On Windows '\\' does too and is what cleaning writes,
+// and a leading volume name ("C:", \\server\share) is kept as it is; the rules are
+// otherwise the same.
 namespace quillet {
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
 
 // Shortest path naming the same file by lexical rules alone: runs of separators become
 // one, "." elements go, ".." removes the element before it, ".." right after the root

@@ -2,15 +2,13 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "atomicfile/atomic_file.h"
 #include "base/file_read.h"
 #include "base/link_target.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "config/config.h"
+#include "config/rename_no_replace.h"
 #include "minitoml/minitoml.h"
 
 namespace quillet::config {
@@ -67,18 +65,6 @@ Config fromTable(const minitoml::Table& table) {
 
 std::string_view flagText(bool on) {
     return on ? "true" : "false";
-}
-
-// Renames `from` to `to` unless `to` exists; false with errno EEXIST when it does.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // The file system can't rename without replacing: a second name, then the first
-    // removed, never replaces anything either.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "atomicfile/atomic_file.h"
 #include "atomicfile/syscalls.h"
 #include "support/temp_dir.h"
+#ifdef _WIN32
+#include "support/system_words.h"
+#endif
 
 namespace quillet::atomicfile {
 namespace {
@@ -101,6 +104,8 @@ const Fault kFaults[] = {
     {"rename",
      [](Syscalls& t) { t.rename = [](const char*, const char*) { return failWith(EXDEV); }; },
      "rename", "Invalid cross-device link", false},
+#ifndef _WIN32
+    // Windows has no flush of a folder: the rename itself is written through.
     {"directory open",
      [](Syscalls& t) {
          t.open = [](const char* path, int flags, mode_t mode) {
@@ -118,6 +123,7 @@ const Fault kFaults[] = {
          };
      },
      "fsync", "Input/output error", true},
+#endif
 };
 
 TEST(AtomicWriteFaults, EveryStepReportsItsErrorAndLeavesNoTemporaryFile) {
@@ -169,6 +175,12 @@ TEST(AtomicWriteFaults, InterruptedWritesAreRetried) {
     EXPECT_EQ(readAll(dir.file("f")), "written three bytes at a time");
 }
 
+#ifdef _WIN32
+const std::string kFileExists = test::systemWords(ERROR_FILE_EXISTS);
+#else
+const std::string kFileExists = "File exists";
+#endif
+
 // Hands out the same "random" number a given number of times, then another.
 int collisions = 0;
 uint32_t collidingRandom() {
@@ -195,7 +207,7 @@ TEST(AtomicWriteFaults, AnExistingFileWithADrawnNameIsNeverTouched) {
         const ScopedSyscalls swapped(table);
         const Status result = Write(dir.file("doc"), "other", 0644);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message, "open " + occupied + ": File exists");
+        EXPECT_EQ(result.error().message, "open " + occupied + ": " + kFileExists);
     }
     EXPECT_EQ(readAll(dir.file("doc")), "mine");
     EXPECT_EQ(readAll(occupied), "someone else's file");

@@ -1,5 +1,8 @@
 #include "base/paths.h"
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -7,8 +10,16 @@ namespace {
 
 struct PathCase {
     std::string_view input;
-    std::string_view expected;
+    std::string_view expected;  // with '/', the separator cleaning writes on POSIX
 };
+
+// `path` in the separator the platform writes: '/' on POSIX, a backslash on Windows,
+// where '/' is read as a separator too.
+std::string native(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '/', kPathSeparator);
+    return out;
+}
 
 TEST(CleanPath, FollowsTheLexicalRules) {
     const PathCase cases[] = {
@@ -47,7 +58,7 @@ TEST(CleanPath, FollowsTheLexicalRules) {
         {".hidden/..x", ".hidden/..x"},
     };
     for (const auto& [input, expected] : cases) {
-        EXPECT_EQ(cleanPath(input), expected) << "input: " << input;
+        EXPECT_EQ(cleanPath(input), native(expected)) << "input: " << input;
     }
 }
 
@@ -65,7 +76,7 @@ TEST(BaseName, TakesTheLastElement) {
         {"a/b/.x", ".x"}, {"a/b/c.", "c."}, {"a/b/c.x", "c.x"}, {"/a/b//", "b"},
     };
     for (const auto& [input, expected] : cases) {
-        EXPECT_EQ(baseName(input), expected) << "input: " << input;
+        EXPECT_EQ(baseName(input), native(expected)) << "input: " << input;
     }
 }
 
@@ -77,21 +88,21 @@ TEST(DirName, IsEverythingBeforeTheLastSeparatorCleaned) {
         {"../x", ".."},     {"/a/b/", "/a/b"},
     };
     for (const auto& [input, expected] : cases) {
-        EXPECT_EQ(dirName(input), expected) << "input: " << input;
+        EXPECT_EQ(dirName(input), native(expected)) << "input: " << input;
     }
 }
 
 TEST(JoinPath, PutsOneSeparatorBetweenNonEmptyPartsAndCleans) {
-    EXPECT_EQ(joinPath({"a", "b", "c"}), "a/b/c");
-    EXPECT_EQ(joinPath({"a", "", "c"}), "a/c");
-    EXPECT_EQ(joinPath({"", "b"}), "b");
-    EXPECT_EQ(joinPath({"/", "a"}), "/a");
-    EXPECT_EQ(joinPath({"a/", "/b"}), "a/b");
-    EXPECT_EQ(joinPath({"a", "../b"}), "b");
+    EXPECT_EQ(joinPath({"a", "b", "c"}), native("a/b/c"));
+    EXPECT_EQ(joinPath({"a", "", "c"}), native("a/c"));
+    EXPECT_EQ(joinPath({"", "b"}), native("b"));
+    EXPECT_EQ(joinPath({"/", "a"}), native("/a"));
+    EXPECT_EQ(joinPath({"a/", "/b"}), native("a/b"));
+    EXPECT_EQ(joinPath({"a", "../b"}), native("b"));
     EXPECT_EQ(joinPath({"/home/u/.config", "Quillet", "config.toml"}),
-              "/home/u/.config/Quillet/config.toml");
-    EXPECT_EQ(joinPath({"", ""}), "");
-    EXPECT_EQ(joinPath({}), "");
+              native("/home/u/.config/Quillet/config.toml"));
+    EXPECT_EQ(joinPath({"", ""}), native(""));
+    EXPECT_EQ(joinPath({}), native(""));
 }
 
 TEST(SamePath, ComparesCleanedFormsByteForByte) {

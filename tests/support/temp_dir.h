@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include <sys/stat.h>
+
+#include "base/file_mode.h"
+#include "base/paths.h"
 
 namespace quillet::test {
 
@@ -15,10 +19,20 @@ namespace quillet::test {
 class TempDir {
   public:
     TempDir() {
+#ifdef _WIN32
+        std::random_device random;
+        for (int attempt = 0; path_.empty() && attempt < 100; ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() /
+                                   ("quillet-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+        }
+        if (path_.empty()) std::abort();
+#else
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
+#endif
     }
     ~TempDir() {
         std::error_code ignored;
@@ -29,8 +43,12 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+    const std::string& path() const {
+        return path_;
+    }
+    std::string file(std::string_view name) const {
+        return path_ + kPathSeparator + std::string(name);
+    }
 
   private:
     std::string path_;
@@ -46,10 +64,16 @@ inline void writeAll(const std::string& path, std::string_view data) {
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
+// The file's own bits, not a link's target's; on Windows what stands for them (the
+// read-only attribute as 0444 or 0666).
 inline mode_t permissionBits(const std::string& path) {
+#ifdef _WIN32
+    return permissionBitsOr(path, 0);
+#else
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return 0;
     return info.st_mode & 07777;
+#endif
 }
 
 // Names in `directory` that start with `prefix`.
@@ -63,6 +87,7 @@ inline int countEntriesWithPrefix(const std::string& directory, std::string_view
 
 }  // namespace quillet::test
 
+#ifndef _WIN32
 namespace quillet::test {
 
 inline mode_t currentUmask() {
@@ -72,3 +97,4 @@ inline mode_t currentUmask() {
 }
 
 }  // namespace quillet::test
+#endif

@@ -1,8 +1,8 @@
-#include "base/file_mode.h"
-
 #include <string>
 
 #include <sys/stat.h>
+
+#include "base/file_mode.h"
 
 namespace quillet {
 

@@ -1,11 +1,11 @@
-#include "base/link_target.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/link_target.h"
 
 namespace quillet {
 

@@ -1,0 +1,39 @@
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "atomicfile/syscalls.h"
+
+namespace quillet::atomicfile {
+
+namespace {
+
+int openFile(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+uint32_t random32() {
+    return ::arc4random();
+}
+
+}  // namespace
+
+const int kTemporaryFileFlags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+
+Syscalls systemCalls() {
+    return Syscalls{
+        .stat = ::stat,
+        .mkdir = ::mkdir,
+        .open = openFile,
+        .fchmod = ::fchmod,
+        .write = ::write,
+        .fsync = ::fsync,
+        .close = ::close,
+        .rename = ::rename,
+        .unlink = ::unlink,
+        .random = random32,
+    };
+}
+
+}  // namespace quillet::atomicfile

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+#include "base/windows_api.h"
+
+namespace quillet::test {
+
+// Windows' own sentence for an error code, asked of it here directly (Wine words some
+// differently from Windows itself).
+inline std::string systemWords(DWORD code) {
+    wchar_t text[512] = {};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                         0, text, 512, nullptr);
+    std::string words = windows::narrow({text, length});
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
+        words.pop_back();
+    return words;
+}
+
+}  // namespace quillet::test
