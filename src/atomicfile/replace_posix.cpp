@@ -8,16 +8,6 @@
 
 namespace quillet::atomicfile {
 
-Status replace(std::string_view temporaryPath, std::string_view destination) {
-    const std::string from(temporaryPath);
-    const std::string to(destination);
-    // rename(2) swaps the directory entry atomically, whatever stood under the name.
-    if (syscalls().rename(from.c_str(), to.c_str()) != 0) {
-        return std::unexpected(osError("rename", from, to, errno));
-    }
-    return {};
-}
-
 Status syncDir(std::string_view directory) {
     const std::string path(directory);
     const Syscalls& sys = syscalls();
