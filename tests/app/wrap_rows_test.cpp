@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <Qsci/qsciscintillabase.h>
@@ -124,6 +125,76 @@ TEST(WrapRows, AVeryLongLineWrapsIntoRowsAndTakesTyping) {
     editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, 0UL);
     EXPECT_EQ(editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, 1UL),
               editor.SendScintilla(Sci::SCI_WRAPCOUNT, 0UL));
+}
+
+// After a change, a long line is laid out again only from shortly before the change. It
+// must come out as a layout from scratch: every character at the same place, in the same
+// row. The line mixes one long run of words (cut into pieces for measuring), runs between
+// tabs and control characters, multi-byte characters and a stretch without spaces; in a
+// proportional font, where a piece cut elsewhere would measure differently, and in the
+// editor's fixed-pitch one.
+TEST(WrapRows, ALongLineChangedLaysOutAsALineLaidOutAfresh) {
+    std::string original;
+    while (original.size() < 4380)
+        original += "words of a run, caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC and more. ";
+    original += "\t" + std::string(900, 'x');
+    while (original.size() < 14000)
+        original += "\tcolumn\x01 between tabs ";
+    const struct {
+        long at;  // -1: the end
+        long removed;
+        std::string inserted;
+    } changes[] = {
+        {-1, 0, " typed at the end"}, {-1, 0, "x"},      {-1, 2, ""},
+        {13000, 0, "\tin the tabs"},  {12000, 30, ""},   {6500, 0, "in the run without spaces"},
+        {5200, 0, "\xC3\xA9 early "}, {5800, 1, "\x02"}, {9000, 0, std::string(400, 'y')},
+    };
+
+    const auto placesOf = [](Sci& editor) {
+        editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, 0UL);
+        std::vector<std::pair<long, long>> places;
+        const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
+        for (long at = 0; at <= length; ++at) {
+            places.emplace_back(editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, at),
+                                editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, at));
+        }
+        return places;
+    };
+    for (const QFontDatabase::SystemFont kind :
+         {QFontDatabase::GeneralFont, QFontDatabase::FixedFont}) {
+        const QFont font = QFontDatabase::systemFont(kind);
+        std::string line = original;
+        Sci edited;
+        prepare(edited, font, false);
+        edited.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
+                             line.data());
+        edited.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+        placesOf(edited);  // laid out once before the changes
+
+        for (const auto& change : changes) {
+            const long at =
+                change.at < 0 ? static_cast<long>(line.size()) - change.removed : change.at;
+            edited.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at),
+                                 change.removed);
+            edited.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+                                 change.inserted.c_str());
+            line.replace(static_cast<size_t>(at), static_cast<size_t>(change.removed),
+                         change.inserted);
+
+            Sci fresh;
+            prepare(fresh, font, false);
+            fresh.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
+                                line.data());
+            fresh.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+            const auto expected = placesOf(fresh);
+            const auto places = placesOf(edited);
+            ASSERT_EQ(places.size(), expected.size());
+            for (size_t i = 0; i < places.size(); ++i) {
+                ASSERT_EQ(places[i], expected[i]) << font.family().toStdString() << ": position "
+                                                  << i << " after a change at " << at << " (x, y)";
+            }
+        }
+    }
 }
 
 }  // namespace
