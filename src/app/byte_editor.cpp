@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
 
 #include "app/dropped_files.h"
@@ -155,6 +156,7 @@ void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view by
 void ByteEditor::changeQuietly(const std::function<void()>& change,
                                const std::function<long(long)>& caretAfter) {
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    columnMark_ = {};  // changed without a notification
     const long caret = caretAfter(SendScintilla(SCI_GETCURRENTPOS));
     change();
     const long clamped = std::clamp<long>(caret, 0, SendScintilla(SCI_GETLENGTH));
@@ -266,10 +268,23 @@ int64_t ByteEditor::caretColumn() const {
     const long lineStart =
         SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretRow()));
     if (position <= lineStart) return 0;
+    // Counting goes on from the mark when the caret is past it, so typing at the end of a
+    // line of megabytes reads only what was typed.
+    ColumnMark from{lineStart, lineStart, 0};
+    if (columnMark_.lineStart == lineStart && columnMark_.position <= position) from = columnMark_;
     // Only the caret's own line is read; the gap sits at the caret, so this moves nothing.
-    const auto* line = reinterpret_cast<const char*>(SendScintilla(
-        SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), position - lineStart));
-    return static_cast<int64_t>(countCodePoints({line, static_cast<size_t>(position - lineStart)}));
+    const auto* start = reinterpret_cast<const char*>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(from.position), position - from.position));
+    const std::string_view counted(start, static_cast<size_t>(position - from.position));
+    const auto lastAscii = std::find_if(counted.rbegin(), counted.rend(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    if (lastAscii == counted.rend())
+        return from.column + static_cast<int64_t>(countCodePoints(counted));
+    const auto marked = static_cast<size_t>(counted.rend() - lastAscii);
+    columnMark_ = {lineStart, from.position + static_cast<long>(marked),
+                   from.column + static_cast<int64_t>(countCodePoints(counted.substr(0, marked)))};
+    return columnMark_.column + static_cast<int64_t>(countCodePoints(counted.substr(marked)));
 }
 
 void ByteEditor::setCaretQuietly(int64_t byteOffset) {
@@ -307,6 +322,7 @@ void ByteEditor::selectAllText() {
 }
 
 void ByteEditor::onModified(int position, int modification, const char* text, int length) {
+    if (position < columnMark_.position) columnMark_ = {};
     if ((modification & SC_MOD_BEFOREINSERT) != 0 && text != nullptr) {
         announceInsertion(*this, position, {text, static_cast<size_t>(length)});
     } else if ((modification & SC_MOD_BEFOREDELETE) != 0) {

@@ -126,6 +126,15 @@ class ByteEditor : public QsciScintillaBase {
     bool lineNumbers_ = true;
     int marginDigits_ = -1;  // digits the margin is sized for; 0 when hidden, -1 unknown
     mutable bool codeUnitIndex_ = false;
+    // Where caretColumn last counted to on a line: the column at `position`, just after an
+    // ASCII byte, so no byte after it can join a character before it. A change before
+    // `position` forgets it.
+    struct ColumnMark {
+        long lineStart = -1;
+        long position = 0;
+        int64_t column = 0;
+    };
+    mutable ColumnMark columnMark_;
     bool announcedSelection_ = false;  // assistive technology was last told of a selection
 };
 

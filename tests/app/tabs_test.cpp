@@ -1,9 +1,12 @@
 // The tab strip, the active tab, the title and the status line.
 #include <QMenuBar>
 #include <QScreen>
+#include <functional>
 
+#include "app/byte_editor.h"
 #include "app/files.h"
 #include "app/tab_strip.h"
+#include "base/utf8.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -45,6 +48,49 @@ TEST_F(Tabs, TypingMarksTheTabDirtyAndMovesTheCursor) {
     app::newDocument(*state);
     settle();
     EXPECT_EQ(tabLabels(), (QStringList{"Untitled *", "[Untitled]"}));
+}
+
+// The column is counted on from where it was last counted; every kind of change before
+// that point must make it count again.
+TEST_F(Tabs, TheColumnFollowsEveryKindOfChange) {
+    using Sci = QsciScintillaBase;
+    app::ByteEditor& editor = *activeTab().editor;
+    const auto add = [&](std::string_view bytes) {
+        editor.SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
+                             bytes.data());
+    };
+    const auto go = [&](long position) {
+        editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(position));
+    };
+    const auto end = [&] { editor.SendScintilla(Sci::SCI_DOCUMENTEND); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"typing at the end", [&] { add("ab\xC3\xA9" "cd"); }},
+        {"half a character", [&] { add("\xE2\x82"); }},
+        {"its last byte", [&] { add("\xAC"); }},
+        {"ASCII after it", [&] { add("xyz"); }},
+        {"a character before the last count", [&] { go(1), add("\xC3\xA9"), end(); }},
+        {"a byte deleted before it", [&] { go(0), editor.SendScintilla(Sci::SCI_CLEAR), end(); }},
+        {"undo", [&] { editor.undo(), end(); }},
+        {"redo", [&] { editor.redo(), end(); }},
+        {"a quiet replacement at the start",
+         [&] { editor.replaceRange(0, 2, "\xF0\x9F\x98\x80"), end(); }},
+        {"a line break in the middle", [&] { go(4), add("\n"), end(); }},
+        {"back on the first line", [&] { go(2); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long lineStart = editor.SendScintilla(
+            Sci::SCI_POSITIONFROMLINE,
+            static_cast<unsigned long>(editor.SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                            static_cast<unsigned long>(caret))));
+        EXPECT_EQ(editor.caretColumn(),
+                  static_cast<int64_t>(countCodePoints(editor.copyRange(lineStart, caret))))
+            << step.what;
+    }
 }
 
 struct CloseCase {
