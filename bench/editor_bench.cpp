@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -102,6 +103,10 @@ double settle() {
             quietSince = Clock::now();
         } else if (millisecondsSince(quietSince) > kQuiet) {
             break;
+        } else {
+            // processEvents returns at once when nothing is pending: looping straight back
+            // would count the spinning as the editor's processor time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     return std::chrono::duration<double, std::milli>(quietSince - start).count();
