@@ -169,6 +169,23 @@ double caretMove(editorState& state) {
         [&] { activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
 }
 
+// On a virtual machine that gives its free memory back to the host (a balloon, free page
+// reporting), writing into the page cache runs many times slower on pages the host must
+// back again: 256 MiB took 0.8 s on such pages and 0.06 s on pages just freed. Which kind
+// a write gets is chance, and it made the save's ratio to its anchor swing from 0.9x to
+// 2.5x between runs. A file of the same size written and deleted just before leaves
+// backed pages at the head of the free lists, so each of the two starts from them.
+void recyclePages(const std::string& folder, size_t size) {
+    const std::string scratch = folder + "/recycled.tmp";
+    {
+        std::ofstream out(scratch, std::ios::binary);
+        const std::string block(size_t{4} << 20, 'r');
+        for (size_t done = 0; done < size; done += block.size())
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    std::filesystem::remove(scratch);
+}
+
 // What a save must do at least: write, flush, rename over, flush the folder.
 double plainWrite(const std::string& folder, const std::string& bytes) {
     const std::string temporary = folder + "/plain.tmp";
@@ -235,13 +252,15 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
 
         // The save and its anchor run back to back, each after a sync, so that neither
         // waits for the kernel to write back what came before (the generated file, an
-        // earlier save): that wait, not the save, made the ratio vary between runs.
+        // earlier save), and each on recycled pages.
+        recyclePages(folder, activeTab(*state).editor->length());
         ::sync();
         samples.save.push_back(timed([&] {
             if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
                 std::abort();
         }));
         const std::string saved = readFile(folder + "/saved.txt");
+        recyclePages(folder, saved.size());
         ::sync();
         samples.plainWrite.push_back(plainWrite(folder, saved));
         samples.replaceAll.push_back(upToPaint(
