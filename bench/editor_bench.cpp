@@ -170,11 +170,12 @@ double caretMove(editorState& state) {
 }
 
 // On a virtual machine that gives its free memory back to the host (a balloon, free page
-// reporting), writing into the page cache runs many times slower on pages the host must
-// back again: 256 MiB took 0.8 s on such pages and 0.06 s on pages just freed. Which kind
-// a write gets is chance, and it made the save's ratio to its anchor swing from 0.9x to
-// 2.5x between runs. A file of the same size written and deleted just before leaves
-// backed pages at the head of the free lists, so each of the two starts from them.
+// reporting, a couple of seconds after memory is freed), filling pages runs many times
+// slower on pages the host must back again: writing 256 MiB into the page cache took 0.8 s
+// on such pages and 0.06 s on pages just freed. Which kind an action got was chance: the
+// save's ratio to its anchor swung from 0.9x to 2.5x between runs, and opening from 242 ms
+// to 492 ms. A file of the same size written and deleted right before the action leaves
+// backed pages at the head of the free lists, as a machine of its own would have them.
 void recyclePages(const std::string& folder, size_t size) {
     const std::string scratch = folder + "/recycled.tmp";
     {
@@ -233,6 +234,7 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
              Samples& samples) {
     auto state = startEditor(folder, wrap);
 
+    recyclePages(folder, std::filesystem::file_size(file));
     const double processorBefore = quillet::bench::processorMilliseconds();
     samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
     app().takeLongest();
@@ -253,16 +255,19 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         // The save and its anchor run back to back, each after a sync, so that neither
         // waits for the kernel to write back what came before (the generated file, an
         // earlier save), and each on recycled pages.
-        recyclePages(folder, activeTab(*state).editor->length());
         ::sync();
+        recyclePages(folder, activeTab(*state).editor->length());
         samples.save.push_back(timed([&] {
             if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
                 std::abort();
         }));
         const std::string saved = readFile(folder + "/saved.txt");
-        recyclePages(folder, saved.size());
         ::sync();
+        recyclePages(folder, saved.size());
         samples.plainWrite.push_back(plainWrite(folder, saved));
+        // The new text is built in a string of its own, then loaded: twice the size in
+        // fresh memory.
+        recyclePages(folder, 2 * activeTab(*state).editor->length());
         samples.replaceAll.push_back(upToPaint(
             [&] { quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement); }));
         app().takeLongest();
@@ -285,6 +290,7 @@ void runAssisted(const std::string& folder, const std::string& file, Samples& sa
                  CodeUnitIndex& index) {
     QAccessible::setActive(true);
     auto state = startEditor(folder, false);
+    recyclePages(folder, std::filesystem::file_size(file));
     samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
     settle();
     const quillet::app::ByteEditor& editor = *activeTab(*state).editor;
