@@ -396,6 +396,19 @@ void limit(const char* label, double value, double most) {
                 value <= most ? "met" : "NOT MET");
 }
 
+// Keystroke and caret move at the end of the big document, each against the same in the
+// 1 KiB one and in the 64 KiB one (which, unlike the 1 KiB one, scrolls at a caret move).
+void typingRatios(const Samples& big, const Samples& small, const Samples& page) {
+    ratio("keystroke at the end", median(big.keystroke), median(small.keystroke),
+          "the same in 1 KiB", 2.0);
+    ratio("  ... against 64 KiB", median(big.keystroke), median(page.keystroke),
+          "the same in 64 KiB", 2.0);
+    ratio("caret move to the end", median(big.caret), median(small.caret), "the same in 1 KiB",
+          2.0);
+    ratio("  ... against 64 KiB", median(big.caret), median(page.caret),
+          "the same in 64 KiB (scrolls too)", 2.0);
+}
+
 std::string siblingProgram(const char* self, const char* name) {
     return (std::filesystem::absolute(self).parent_path() / name).string();
 }
@@ -503,14 +516,7 @@ int main(int argc, char** argv) {
         "the same run, medians of %d runs\n",
         bigSize / quillet::bench::kMiB, matches, std::string(kNeedle).c_str(), kRuns);
     ratio("open", median(bigSamples.open), cat, "cat of the same file", 4.0);
-    ratio("keystroke at the end", median(bigSamples.keystroke), median(smallSamples.keystroke),
-          "the same in 1 KiB", 2.0);
-    ratio("  ... against 64 KiB", median(bigSamples.keystroke), median(pageSamples.keystroke),
-          "the same in 64 KiB", 2.0);
-    ratio("caret move to the end", median(bigSamples.caret), median(smallSamples.caret),
-          "the same in 1 KiB", 2.0);
-    ratio("  ... against 64 KiB", median(bigSamples.caret), median(pageSamples.caret),
-          "the same in 64 KiB (scrolls too)", 2.0);
+    typingRatios(bigSamples, smallSamples, pageSamples);
     ratio("save", median(bigSamples.save), median(bigSamples.plainWrite),
           "write+fsync+rename+dir fsync", 1.2);
     {
@@ -542,12 +548,7 @@ int main(int argc, char** argv) {
     ratio("caret move, wrapped", median(bigWrapped.caret), median(smallWrapped.caret),
           "the same in 1 KiB", 2.0);
     std::printf("With assistive technology active (wrap off):\n");
-    ratio("keystroke at the end", median(bigAssisted.keystroke), median(smallAssisted.keystroke),
-          "the same in 1 KiB", 2.0);
-    ratio("caret move to the end", median(bigAssisted.caret), median(smallAssisted.caret),
-          "the same in 1 KiB", 2.0);
-    ratio("  ... against 64 KiB", median(bigAssisted.caret), median(pageAssisted.caret),
-          "the same in 64 KiB (scrolls too)", 2.0);
+    typingRatios(bigAssisted, smallAssisted, pageAssisted);
     ratio("  ... keystroke, against none", median(bigAssisted.keystroke),
           median(bigSamples.keystroke), "no assistive technology", 2.0);
     ratio("  ... caret move, against none", median(bigAssisted.caret), median(bigSamples.caret),
