@@ -73,8 +73,8 @@ int64_t codeUnitOffset(const ByteEditor& editor, int64_t position) {
     const LineSpan span =
         lineSpan(editor, editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                               static_cast<unsigned long>(position)));
-    // Walk the whole line so that a character cut by `position` is read whole.
-    const std::string line = editor.copyRange(span.start, span.end);
+    // A character cut by `position` is read whole: it runs at most 3 bytes past it.
+    const std::string line = editor.copyRange(span.start, std::min(span.end, position + 3));
     const auto before = static_cast<size_t>(position - span.start);
     int64_t units = 0;
     for (size_t at = 0; at < before;) {
