@@ -104,11 +104,17 @@ TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyRunsMeasurableWordByW
                 ASSERT_EQ(measured[i], exact[i])
                     << "size " << size << ", \"" << shown << "\", byte " << i;
             const Scintilla::XYPOSITION width = m.surface->WidthWithoutLayout(
-                font, run.text.data(), static_cast<int>(run.text.size()));
-            if (run.withoutLayout)
+                font, run.text.data(), static_cast<int>(run.text.size()), nullptr);
+            std::vector<Scintilla::XYPOSITION> positions(run.text.size());
+            const Scintilla::XYPOSITION withPositions = m.surface->WidthWithoutLayout(
+                font, run.text.data(), static_cast<int>(run.text.size()), positions.data());
+            EXPECT_EQ(withPositions, width);
+            if (run.withoutLayout) {
                 EXPECT_EQ(width, measured.back()) << "size " << size << ", \"" << shown << "\"";
-            else
+                EXPECT_EQ(positions, measured) << "size " << size << ", \"" << shown << "\"";
+            } else {
                 EXPECT_EQ(width, -1) << "size " << size << ", \"" << shown << "\"";
+            }
         }
         font.Release();
     }

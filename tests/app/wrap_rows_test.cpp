@@ -2,7 +2,9 @@
 // to fit. It must decide as the layout does: the same lines, wrapped in a document
 // without styles (which takes the shortcut) and in one with styles (which lays out every
 // line), must get the same number of rows.
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <string>
 #include <utility>
@@ -55,6 +57,12 @@ void prepare(Sci& editor, const QFont& font, bool withStyles) {
     editor.show();
 }
 
+// The rows wrapping gave a line (SCI_WRAPCOUNT would lay the line out again).
+long rows(Sci& editor, size_t line) {
+    return editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line + 1)) -
+           editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+}
+
 TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Sci plain;
@@ -77,12 +85,6 @@ TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
         editor->SendScintilla(Sci::SCI_ENSUREVISIBLE, static_cast<unsigned long>(lines.size()));
     }
 
-    // The rows wrapping gave each line (SCI_WRAPCOUNT would lay the line out again).
-    const auto rows = [](Sci& editor, size_t line) {
-        return editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE,
-                                    static_cast<unsigned long>(line + 1)) -
-               editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
-    };
     int wrapped = 0;
     for (size_t line = 0; line < lines.size(); ++line) {
         EXPECT_EQ(rows(plain, line), rows(styled, line))
@@ -91,6 +93,78 @@ TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
     }
     // The table reaches past the wrap width, or it would not test the boundary.
     EXPECT_GT(wrapped, 4);
+}
+
+// Lines of several rows are wrapped from positions measured without a layout where every
+// run can be, and must break where the layout breaks them: after the last space or tab that
+// fits, inside a word longer than a row, with a tab or a double space at the edge. Characters
+// shown as representations (C1 controls, the line separator) and runs BreakFinder divides
+// take the layout. Wrapped in idle time, as a document is after it opens, the scroll bar's
+// range follows every row though the lines below the window are not painted again.
+TEST(WrapRows, LinesOfManyRowsWrapAsTheLayoutWrapsThem) {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    std::vector<std::string> lines;
+    const std::vector<std::string> words = {
+        "a",     "word", "caf\xC3\xA9", "\xCE\xA9mega", "\xE6\x97\xA5\xE6\x9C\xAC",
+        "{}();", "x",    "\t",          "  ",           "long-hyphenated-word"};
+    for (size_t seed = 0; seed < 120; ++seed) {
+        std::string line;
+        const size_t length = 20 + seed * 7 % 260;
+        for (size_t i = seed; line.size() < length; i = i * 31 + 7) {
+            line += words[i % words.size()];
+            if (i % 3 != 0) line += ' ';
+        }
+        lines.push_back(line);
+    }
+    lines.push_back(std::string(250, 'w'));
+    lines.push_back(std::string(80, 'w') + " " + std::string(200, 'v'));
+    // Shown as boxes several columns wide: a line of them is many more rows than its glyphs.
+    std::string represented;
+    for (int i = 0; i < 40; ++i)
+        represented += i % 2 ? " \xC2\x85" : " \xE2\x80\xA8";
+    lines.push_back(represented);
+    std::string divided;
+    while (divided.size() < 700)
+        divided += "a run long enough to be divided ";
+    lines.push_back(divided);
+    // Many times over, so that idle time wraps it in several chunks.
+    constexpr size_t copies = 40;
+    std::string text;
+    for (size_t copy = 0; copy < copies; ++copy)
+        for (const std::string& line : lines)
+            text += line + "\n";
+
+    for (const int width : {600, 437, 253}) {
+        Sci plain;
+        Sci styled;
+        prepare(plain, font, false);
+        prepare(styled, font, true);
+        for (Sci* editor : {&plain, &styled}) {
+            editor->resize(width, 300);
+            editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                                  text.data());
+            editor->SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+        }
+        // Idle time wraps the lines, a chunk at a time, below the window.
+        for (int turn = 0; turn < 500; ++turn)
+            QCoreApplication::processEvents();
+        int wrapped = 0;
+        for (size_t line = 0; line < copies * lines.size(); ++line) {
+            const std::string& shown = lines[line % lines.size()];
+            ASSERT_EQ(rows(plain, line), rows(styled, line))
+                << "width " << width << ", line " << line << ": \"" << shown.substr(0, 40) << "\"";
+            wrapped += rows(styled, line) > 2;
+        }
+        EXPECT_GT(wrapped, 20 * static_cast<int>(copies)) << "width " << width;
+        // Every row, the empty one after the last line break included, less a page.
+        const long allRows =
+            plain.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE,
+                                static_cast<unsigned long>(copies * lines.size())) +
+            1;
+        EXPECT_EQ(plain.verticalScrollBar()->maximum(),
+                  allRows - plain.SendScintilla(Sci::SCI_LINESONSCREEN))
+            << "width " << width;
+    }
 }
 
 // A line of megabytes wraps into tens of thousands of rows, and it is laid out again
