@@ -1,6 +1,7 @@
 #include "app/document_builder.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "app/byte_editor.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr size_t kMaxHeadroom = size_t{16} << 20;
 constexpr size_t kMinHeadroom = size_t{64} << 10;
 constexpr size_t kStageSize = size_t{1} << 20;
+// A read no larger than this stays in the cache for the scan for line ends that follows it.
+constexpr size_t kMaxRead = size_t{1} << 20;
+// Reads past the expected size (a file that grew, the read that finds the end) are this big:
+// less than the least headroom, so that asking for the room does not regrow the buffer.
+constexpr size_t kMinRead = size_t{16} << 10;
 
 // Typing room after the text: regrowing a big buffer means copying all of it.
 size_t headroomFor(size_t capacity) {
@@ -51,6 +57,25 @@ Status DocumentBuilder::append(std::string_view bytes) {
     const int status = loader_->AddData(bytes.data(), static_cast<ptrdiff_t>(bytes.size()));
     if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
     return {};
+}
+
+Status DocumentBuilder::appendFrom(ChunkedReader& reader) {
+    if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
+    if (Status flushed = flush(); !flushed) return flushed;
+    for (size_t done = 0;;) {
+        const size_t expected = reader.sizeHint() > done ? reader.sizeHint() - done : 0;
+        const size_t want = std::clamp(expected, kMinRead, kMaxRead);
+        char* room = loader_->RoomForData(static_cast<ptrdiff_t>(want));
+        if (room == nullptr)
+            return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_BADALLOC));
+        const Result<size_t> got = reader.readSome({room, want});
+        if (!got) return std::unexpected(got.error());
+        if (*got == 0) return {};
+        done += *got;
+        lineEnding_.feed({room, *got});
+        const int status = loader_->AddData(room, static_cast<ptrdiff_t>(*got));
+        if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
+    }
 }
 
 Status DocumentBuilder::flush() {

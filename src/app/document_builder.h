@@ -5,16 +5,21 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_read.h"
 #include "textops/line_ending.h"
 
 // Scintilla's interface for filling a document that no view shows yet (SCI_CREATELOADER).
-// Scintilla does not install the header that declares it; this is its published form, with
-// its own name, so that the object Scintilla hands over really is of this type.
+// Scintilla does not install the header that declares it; this is its form in the build of
+// it we make (RoomForData is ours), with its own name, so that the object Scintilla hands
+// over really is of this type.
 class ILoader {
   public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, ptrdiff_t length) = 0;  // a SC_STATUS_* code
     virtual void* ConvertToDocument() = 0;
+    // Room for `length` bytes at the end: bytes written there and then given to AddData are
+    // not copied again. Null when out of memory.
+    virtual char* RoomForData(ptrdiff_t length) = 0;
 
   protected:
     ~ILoader() = default;
@@ -39,6 +44,9 @@ class DocumentBuilder {
     // Appends bytes exactly as they are. Small pieces are gathered first, as each call
     // into Scintilla has a cost of its own.
     Status append(std::string_view bytes);
+
+    // Appends what is left of `reader`'s file, read straight into the document's buffer.
+    Status appendFrom(ChunkedReader& reader);
 
     // The first line end among the bytes appended so far, if any.
     std::optional<textops::LineEnding> firstLineEnding() const { return lineEnding_.result(); }

@@ -84,9 +84,7 @@ Status refill(documentTab& tab, size_t sizeHint, const DocumentFill& fill,
 }
 
 DocumentFill fillFrom(ChunkedReader& reader) {
-    return [&reader](DocumentBuilder& built) {
-        return reader.readAll([&built](std::string_view chunk) { return built.append(chunk); });
-    };
+    return [&reader](DocumentBuilder& built) { return built.appendFrom(reader); };
 }
 
 std::string randomID() {

@@ -20,14 +20,6 @@ Error tooLarge(const std::string& path, size_t limit) {
     return Error{path + " is larger than the limit of " + std::to_string(limit) + " bytes"};
 }
 
-// Reads what is left of the file into `buffer`, or as much as fits; the count, or -1.
-ssize_t readSome(int fd, char* buffer, size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got >= 0 || errno != EINTR) return got;
-    }
-}
-
 }  // namespace
 
 Result<ChunkedReader> ChunkedReader::open(std::string_view path, size_t limit) {
@@ -48,7 +40,8 @@ ChunkedReader::ChunkedReader(ChunkedReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       limit_(other.limit_),
-      sizeHint_(other.sizeHint_) {}
+      sizeHint_(other.sizeHint_),
+      done_(other.done_) {}
 
 ChunkedReader::~ChunkedReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -56,15 +49,23 @@ ChunkedReader::~ChunkedReader() {
 
 Status ChunkedReader::readAll(const std::function<Status(std::string_view)>& sink) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
-    size_t total = 0;
     for (;;) {
-        const ssize_t got = readSome(fd_, buffer.get(), kChunk);
-        if (got < 0) return std::unexpected(osError("read", path_, errno));
-        if (got == 0) return {};
-        total += static_cast<size_t>(got);
-        if (total > limit_) return std::unexpected(tooLarge(path_, limit_));
-        if (Status taken = sink({buffer.get(), static_cast<size_t>(got)}); !taken) return taken;
+        const Result<size_t> got = readSome({buffer.get(), kChunk});
+        if (!got) return std::unexpected(got.error());
+        if (*got == 0) return {};
+        if (Status taken = sink({buffer.get(), *got}); !taken) return taken;
     }
+}
+
+Result<size_t> ChunkedReader::readSome(std::span<char> into) {
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, into.data(), into.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return std::unexpected(osError("read", path_, errno));
+    done_ += static_cast<size_t>(got);
+    if (done_ > limit_) return std::unexpected(tooLarge(path_, limit_));
+    return static_cast<size_t>(got);
 }
 
 Result<std::string> readFile(std::string_view path, size_t limit) {

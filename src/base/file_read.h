@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,10 @@ class ChunkedReader {
     // turns out to hold more than the limit (it may grow after it was opened).
     Status readAll(const std::function<Status(std::string_view)>& sink);
 
+    // Reads the next bytes into `into`, as many as fit or are left: their count, 0 at the
+    // end of the file. Fails as readAll does.
+    Result<size_t> readSome(std::span<char> into);
+
   private:
     ChunkedReader(int fd, std::string path, size_t limit)
         : fd_(fd), path_(std::move(path)), limit_(limit) {}
@@ -45,6 +50,7 @@ class ChunkedReader {
     std::string path_;
     size_t limit_;
     size_t sizeHint_ = 0;
+    size_t done_ = 0;  // bytes read so far
 };
 
 }  // namespace quillet

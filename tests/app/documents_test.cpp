@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "app/document_tab.h"
 #include "app/files.h"
 #include "app/tab_strip.h"
+#include "base/file_read.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -98,6 +100,55 @@ TEST(RandomId, IsSixteenUrlSafeCharacters) {
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << id;
         }
     }
+}
+
+// A big file is read straight into the document's buffer, a piece at a time: every byte
+// must land in order, and every line where it starts, including a CR LF cut in two by the
+// pieces.
+TEST_F(Documents, ABigFileLoadsEveryByteAndEveryLineInPlace) {
+    std::string content;
+    for (size_t line = 0; content.size() < (34u << 20); ++line) {
+        content += std::to_string(line * 7919) + (line % 5 == 0 ? " \xFF\r\n" : " text\n");
+        const size_t mebibyte = size_t{1} << 20;
+        if (content.size() % mebibyte > mebibyte - 80) {
+            content.resize(content.size() / mebibyte * mebibyte + mebibyte - 1, '.');
+            content += "\r\n";
+        }
+    }
+    const std::string path = folder.file("big.txt");
+    writeAll(path, content);
+    app::openPath(*state, path);
+    settle();
+    ASSERT_TRUE(text(activeTab()) == content);
+
+    const app::ByteEditor& editor = *activeTab().editor;
+    unsigned long line = 0;
+    for (size_t at = 0; at != std::string::npos;
+         at = content.find('\n', at), at += at != std::string::npos) {
+        ASSERT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line),
+                  static_cast<long>(at))
+            << "line " << line;
+        ++line;
+    }
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), static_cast<long>(line));
+}
+
+// The size a file had when opened is only a hint: bytes added after it are read too, though
+// the buffer must grow for them.
+TEST_F(Documents, AFileThatGrowsAfterItIsOpenedIsReadToItsEnd) {
+    const std::string path = folder.file("growing.txt");
+    writeAll(path, "opened at this size\n");
+    Result<ChunkedReader> reader = ChunkedReader::open(path, size_t{1} << 30);
+    ASSERT_TRUE(reader);
+    std::string grown = "opened at this size\n";
+    for (int i = 0; grown.size() < (300u << 10); ++i)
+        grown += "line " + std::to_string(i) + " added later\r\n";
+    writeAll(path, grown);
+
+    ASSERT_TRUE(app::refill(activeTab(), reader->sizeHint(), app::fillFrom(*reader)));
+    EXPECT_TRUE(text(activeTab()) == grown);
+    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
+              static_cast<long>(std::count(grown.begin(), grown.end(), '\n')) + 1);
 }
 
 // Enter inserts the document's own line ending, the first one it had when opened; the
