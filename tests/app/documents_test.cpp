@@ -102,9 +102,9 @@ TEST(RandomId, IsSixteenUrlSafeCharacters) {
     }
 }
 
-// A big file is read straight into the document's buffer, a piece at a time: every byte
-// must land in order, and every line where it starts, including a CR LF cut in two by the
-// pieces.
+// A big file is read straight into the document's buffer, a piece at a time, while another
+// thread readies the pages ahead: every byte must land in order, and every line where it
+// starts, including a CR LF cut in two by the pieces.
 TEST_F(Documents, ABigFileLoadsEveryByteAndEveryLineInPlace) {
     std::string content;
     for (size_t line = 0; content.size() < (34u << 20); ++line) {
