@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,66 @@ TEST(WrapRows, LinesOfManyRowsWrapAsTheLayoutWrapsThem) {
                   allRows - plain.SendScintilla(Sci::SCI_LINESONSCREEN))
             << "width " << width;
     }
+}
+
+// The rows of a line of words in a fixed-pitch font, found by hand: a row ends where its
+// next character would not fit, at the start of the last word that began in it, or after
+// as many characters as fit when no word did.
+long rowsOfWords(std::string_view line, size_t columns) {
+    long rows = 1;
+    for (size_t start = 0; line.size() - start > columns; ++rows) {
+        size_t cut = start + columns;
+        for (size_t q = start + columns - 1; q > start; --q) {
+            if (line[q - 1] == ' ' && line[q] != ' ') {
+                cut = q;
+                break;
+            }
+        }
+        start = cut;
+    }
+    return rows;
+}
+
+// Lines of words of one to a hundred letters, one to three spaces apart, from shorter
+// than a row to longer than the layout takes in one piece; the columns a row holds are
+// the most 'm's that make one row.
+TEST(WrapRows, ARowEndsAtTheStartOfTheLastWordThatBeganInIt) {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Sci editor;
+    prepare(editor, font, false);
+    editor.resize(437, 300);
+    constexpr size_t kMostColumns = 120;
+    std::string text;
+    for (size_t length = 1; length <= kMostColumns; ++length)
+        text += std::string(length, 'm') + "\n";
+    std::vector<std::string> lines;
+    unsigned seed = 1;
+    const auto next = [&seed](unsigned below) {
+        return (seed = seed * 1103515245 + 12345) / 65536 % below;
+    };
+    for (int i = 0; i < 300; ++i) {
+        std::string line;
+        const size_t length = next(3000);
+        while (line.size() < length) {
+            line += std::string(1 + next(8) % 3, ' ');
+            line += std::string(1 + (next(10) == 0 ? next(100) : next(9)), char('a' + next(26)));
+        }
+        lines.push_back(line);
+        text += line + "\n";
+    }
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    for (int turn = 0; turn < 200; ++turn)
+        QCoreApplication::processEvents();
+
+    size_t columns = 0;
+    while (columns < kMostColumns && rows(editor, columns) == 1)
+        ++columns;
+    ASSERT_GT(columns, 20u);
+    ASSERT_LT(columns, kMostColumns);
+    for (size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(rows(editor, kMostColumns + i), rowsOfWords(lines[i], columns))
+            << "line " << i << " of " << lines[i].size() << " bytes";
 }
 
 // A line of megabytes wraps into tens of thousands of rows, and it is laid out again
