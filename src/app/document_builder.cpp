@@ -1,12 +1,11 @@
 #include "app/document_builder.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <utility>
 
 #include "app/byte_editor.h"
-#include "base/fresh_pages.h"
+#include "base/read_ahead.h"
 
 namespace quillet::app {
 
@@ -17,8 +16,8 @@ constexpr size_t kMinHeadroom = size_t{64} << 10;
 constexpr size_t kStageSize = size_t{1} << 20;
 // A read no larger than this stays in the cache for the scan for line ends that follows it.
 constexpr size_t kMaxRead = size_t{1} << 20;
-// A document this big has a second thread populate its pages.
-constexpr size_t kPopulateFrom = size_t{32} << 20;
+// A file this big is read on a second thread while its lines are found on this one.
+constexpr size_t kReadAheadFrom = size_t{8} << 20;
 // Reads past the expected size (a file that grew, the read that finds the end) are this big:
 // less than the least headroom, so that asking for the room does not regrow the buffer.
 constexpr size_t kMinRead = size_t{16} << 10;
@@ -66,17 +65,11 @@ Status DocumentBuilder::append(std::string_view bytes) {
 Status DocumentBuilder::appendFrom(ChunkedReader& reader) {
     if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
     if (Status flushed = flush(); !flushed) return flushed;
-    // Faulting in the buffer's fresh pages (each zeroed by the kernel first, and on a virtual
-    // machine often backed by the host as well) costs more than reading the file into them,
-    // so for a big file a second core takes half of it. The room asked for here is where the
-    // reads go: it stays put while each read asks for less than is left.
-    std::optional<PagesPopulatedAhead> populated;
-    if (const size_t expected = reader.sizeHint(); expected >= kPopulateFrom) {
-        if (char* room = loader_->RoomForData(static_cast<ptrdiff_t>(expected)))
-            populated.emplace(std::span(room, expected));
-    }
-    for (size_t done = 0;;) {
-        const size_t expected = reader.sizeHint() > done ? reader.sizeHint() - done : 0;
+    Result<size_t> done = appendReadAhead(reader);
+    if (!done) return std::unexpected(done.error());
+    // The rest: all of a small file, what a file gained after it was opened, or its end.
+    for (;;) {
+        const size_t expected = reader.sizeHint() > *done ? reader.sizeHint() - *done : 0;
         const size_t want = std::clamp(expected, kMinRead, kMaxRead);
         char* room = loader_->RoomForData(static_cast<ptrdiff_t>(want));
         if (room == nullptr)
@@ -84,15 +77,32 @@ Status DocumentBuilder::appendFrom(ChunkedReader& reader) {
         const Result<size_t> got = reader.readSome({room, want});
         if (!got) return std::unexpected(got.error());
         if (*got == 0) return {};
-        done += *got;
-        if (populated) populated->filledUpTo(done);
-        // The thread is done once the reads reach the end it was given; it must be gone
-        // before the room can move, for a file that grew.
-        if (done >= reader.sizeHint()) populated.reset();
-        lineEnding_.feed({room, *got});
-        const int status = loader_->AddData(room, static_cast<ptrdiff_t>(*got));
-        if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
+        *done += *got;
+        if (Status added = addInPlace({room, *got}); !added) return added;
     }
+}
+
+Result<size_t> DocumentBuilder::appendReadAhead(ChunkedReader& reader) {
+    const size_t expected = reader.sizeHint();
+    if (expected < kReadAheadFrom) return 0;
+    // Where the reads go: it stays put while each addition is less than what is left of it.
+    char* room = loader_->RoomForData(static_cast<ptrdiff_t>(expected));
+    if (room == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_BADALLOC));
+    ReadAhead ahead(reader, {room, expected}, kMaxRead);
+    for (size_t done = 0;;) {
+        const Result<std::span<char>> arrived = ahead.next();
+        if (!arrived) return std::unexpected(arrived.error());
+        if (arrived->empty()) return done;
+        if (Status added = addInPlace(*arrived); !added) return std::unexpected(added.error());
+        done += arrived->size();
+    }
+}
+
+Status DocumentBuilder::addInPlace(std::span<char> bytes) {
+    lineEnding_.feed({bytes.data(), bytes.size()});
+    const int status = loader_->AddData(bytes.data(), static_cast<ptrdiff_t>(bytes.size()));
+    if (status != QsciScintillaBase::SC_STATUS_OK) return std::unexpected(loadError(status));
+    return {};
 }
 
 Status DocumentBuilder::flush() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ class DocumentBuilder {
     friend class ByteEditor;
 
     Status flush();
+    // Reads a file of the size expected on a second thread; the bytes appended.
+    Result<size_t> appendReadAhead(ChunkedReader& reader);
+    // Adds bytes written into the room the loader gave.
+    Status addInPlace(std::span<char> bytes);
     // The filled document, with one reference the caller now owns; null on failure.
     Result<void*> finish();
 

@@ -11,10 +11,11 @@ constexpr size_t kPiece = size_t{2} << 20;
 }  // namespace
 
 PagesPopulatedAhead::PagesPopulatedAhead(std::span<char> buffer)
-    : thread_([this, buffer] {
+    : thread_([this, buffer](const std::stop_token& stop) {
           // It stops a piece short of the filling, so that the two never fault the same pages.
           for (size_t end = buffer.size();
-               end > filled_.load(std::memory_order_relaxed) + 2 * kPiece; end -= kPiece)
+               !stop.stop_requested() && end > filled_.load(std::memory_order_relaxed) + 2 * kPiece;
+               end -= kPiece)
               populateForWriting(buffer.subspan(end - kPiece, kPiece));
       }) {}
 

@@ -15,7 +15,7 @@ void populateForWriting(std::span<char> bytes);
 // For a big buffer about to be filled front to back: a thread of its own populates its
 // pages from the back towards the front, a piece at a time, until it meets the filling, so
 // that the two share the work and never fault the same pages. The buffer must outlive this
-// object, which waits for the thread when it goes.
+// object, which stops the thread and waits for it when it goes.
 class PagesPopulatedAhead {
   public:
     explicit PagesPopulatedAhead(std::span<char> buffer);

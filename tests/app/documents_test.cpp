@@ -134,21 +134,27 @@ TEST_F(Documents, ABigFileLoadsEveryByteAndEveryLineInPlace) {
 }
 
 // The size a file had when opened is only a hint: bytes added after it are read too, though
-// the buffer must grow for them.
+// the buffer must grow for them; a big file is read ahead on a second thread up to the size
+// it had, and the rest as a small file is.
 TEST_F(Documents, AFileThatGrowsAfterItIsOpenedIsReadToItsEnd) {
-    const std::string path = folder.file("growing.txt");
-    writeAll(path, "opened at this size\n");
-    Result<ChunkedReader> reader = ChunkedReader::open(path, size_t{1} << 30);
-    ASSERT_TRUE(reader);
-    std::string grown = "opened at this size\n";
-    for (int i = 0; grown.size() < (300u << 10); ++i)
-        grown += "line " + std::to_string(i) + " added later\r\n";
-    writeAll(path, grown);
+    for (const size_t openedSize : {size_t{20}, size_t{9} << 20}) {
+        const std::string path = folder.file("growing.txt");
+        std::string grown;
+        for (int i = 0; grown.size() < openedSize; ++i)
+            grown += "line " + std::to_string(i) + "\n";
+        grown.resize(openedSize);
+        writeAll(path, grown);
+        Result<ChunkedReader> reader = ChunkedReader::open(path, size_t{1} << 30);
+        ASSERT_TRUE(reader);
+        for (int i = 0; grown.size() < openedSize + (300u << 10); ++i)
+            grown += "line " + std::to_string(i) + " added later\r\n";
+        writeAll(path, grown);
 
-    ASSERT_TRUE(app::refill(activeTab(), reader->sizeHint(), app::fillFrom(*reader)));
-    EXPECT_TRUE(text(activeTab()) == grown);
-    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
-              static_cast<long>(std::count(grown.begin(), grown.end(), '\n')) + 1);
+        ASSERT_TRUE(app::refill(activeTab(), reader->sizeHint(), app::fillFrom(*reader)));
+        EXPECT_TRUE(text(activeTab()) == grown) << openedSize;
+        EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
+                  static_cast<long>(std::count(grown.begin(), grown.end(), '\n')) + 1);
+    }
 }
 
 // Enter inserts the document's own line ending, the first one it had when opened; the

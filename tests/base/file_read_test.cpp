@@ -2,9 +2,11 @@
 #include "base/file_read.h"
 
 #include <cerrno>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "base/read_ahead.h"
 #include "support/temp_dir.h"
 
 namespace quillet {
@@ -87,6 +89,57 @@ TEST(ChunkedReader, StopsAtTheSinksFirstError) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().message, "no room");
     EXPECT_EQ(calls, 1);
+}
+
+// Read ahead into room of its own: the bytes arrive in order, in place, up to the room's
+// size or the file's end, and what does not fit is left for the reader.
+TEST(ReadAhead, FillsTheRoomInOrderAndLeavesTheRestToTheReader) {
+    TempDir dir;
+    std::string content;
+    for (int i = 0; content.size() < (5u << 20); ++i)
+        content += std::to_string(i) + (i % 7 ? "\n" : "\r\n");
+    writeAll(dir.file("f"), content);
+    for (const size_t roomSize :
+         {size_t{0}, size_t{1000}, content.size() - 1, content.size(), content.size() + 4096}) {
+        SCOPED_TRACE(roomSize);
+        Result<ChunkedReader> reader = ChunkedReader::open(dir.file("f"), content.size());
+        ASSERT_TRUE(reader);
+        const auto room = std::make_unique<char[]>(roomSize + 1);
+        std::string arrived;
+        {
+            ReadAhead ahead(*reader, {room.get(), roomSize}, 64u << 10);
+            for (;;) {
+                const Result<std::span<char>> next = ahead.next();
+                ASSERT_TRUE(next) << next.error().message;
+                if (next->empty()) break;
+                EXPECT_EQ(next->data(), room.get() + arrived.size()) << "in place, in order";
+                arrived.append(next->data(), next->size());
+            }
+        }
+        const size_t expected = std::min(roomSize, content.size());
+        ASSERT_TRUE(arrived == content.substr(0, expected));
+        const auto rest = std::make_unique<char[]>(content.size());
+        const Result<size_t> left = reader->readSome({rest.get(), content.size()});
+        ASSERT_TRUE(left);
+        EXPECT_EQ(std::string_view(rest.get(), *left), std::string_view(content).substr(expected));
+    }
+}
+
+// Dropped before every piece was taken, it stops reading and waits for its thread.
+TEST(ReadAhead, StopsWhenDroppedEarly) {
+    TempDir dir;
+    writeAll(dir.file("f"), std::string(8u << 20, 'x'));
+    Result<ChunkedReader> reader = ChunkedReader::open(dir.file("f"), 8u << 20);
+    ASSERT_TRUE(reader);
+    const auto room = std::make_unique<char[]>(8u << 20);
+    {
+        ReadAhead ahead(*reader, {room.get(), 8u << 20}, 4096);
+        ASSERT_TRUE(ahead.next());
+    }
+    // The reader is still usable, from wherever the thread stopped.
+    const Result<size_t> more = reader->readSome({room.get(), 8u << 20});
+    ASSERT_TRUE(more);
+    EXPECT_LT(*more, size_t{8} << 20);
 }
 
 }  // namespace
