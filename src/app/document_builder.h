@@ -46,7 +46,8 @@ class DocumentBuilder {
     // into Scintilla has a cost of its own.
     Status append(std::string_view bytes);
 
-    // Appends what is left of `reader`'s file, read straight into the document's buffer.
+    // Appends what is left of `reader`'s file, read straight into the document's buffer; a
+    // big file on a second thread, while this one finds the lines of what has arrived.
     Status appendFrom(ChunkedReader& reader);
 
     // The first line end among the bytes appended so far, if any.
