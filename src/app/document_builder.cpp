@@ -65,36 +65,32 @@ Status DocumentBuilder::append(std::string_view bytes) {
 Status DocumentBuilder::appendFrom(ChunkedReader& reader) {
     if (loader_ == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_FAILURE));
     if (Status flushed = flush(); !flushed) return flushed;
-    Result<size_t> done = appendReadAhead(reader);
-    if (!done) return std::unexpected(done.error());
+    if (Status ahead = appendReadAhead(reader); !ahead) return ahead;
     // The rest: all of a small file, what a file gained after it was opened, or its end.
     for (;;) {
-        const size_t expected = reader.sizeHint() > *done ? reader.sizeHint() - *done : 0;
-        const size_t want = std::clamp(expected, kMinRead, kMaxRead);
+        const size_t want = std::clamp(reader.expectedLeft(), kMinRead, kMaxRead);
         char* room = loader_->RoomForData(static_cast<ptrdiff_t>(want));
         if (room == nullptr)
             return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_BADALLOC));
         const Result<size_t> got = reader.readSome({room, want});
         if (!got) return std::unexpected(got.error());
         if (*got == 0) return {};
-        *done += *got;
         if (Status added = addInPlace({room, *got}); !added) return added;
     }
 }
 
-Result<size_t> DocumentBuilder::appendReadAhead(ChunkedReader& reader) {
-    const size_t expected = reader.sizeHint();
-    if (expected < kReadAheadFrom) return 0;
+Status DocumentBuilder::appendReadAhead(ChunkedReader& reader) {
+    const size_t expected = reader.expectedLeft();
+    if (expected < kReadAheadFrom) return {};
     // Where the reads go: it stays put while each addition is less than what is left of it.
     char* room = loader_->RoomForData(static_cast<ptrdiff_t>(expected));
     if (room == nullptr) return std::unexpected(loadError(QsciScintillaBase::SC_STATUS_BADALLOC));
     ReadAhead ahead(reader, {room, expected}, kMaxRead);
-    for (size_t done = 0;;) {
+    for (;;) {
         const Result<std::span<char>> arrived = ahead.next();
         if (!arrived) return std::unexpected(arrived.error());
-        if (arrived->empty()) return done;
-        if (Status added = addInPlace(*arrived); !added) return std::unexpected(added.error());
-        done += arrived->size();
+        if (arrived->empty()) return {};
+        if (Status added = addInPlace(*arrived); !added) return added;
     }
 }
 

@@ -57,8 +57,8 @@ class DocumentBuilder {
     friend class ByteEditor;
 
     Status flush();
-    // Reads a file of the size expected on a second thread; the bytes appended.
-    Result<size_t> appendReadAhead(ChunkedReader& reader);
+    // Appends what is expected of a big file, read on a second thread; nothing for a small one.
+    Status appendReadAhead(ChunkedReader& reader);
     // Adds bytes written into the room the loader gave.
     Status addInPlace(std::span<char> bytes);
     // The filled document, with one reference the caller now owns; null on failure.

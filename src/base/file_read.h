@@ -32,6 +32,8 @@ class ChunkedReader {
 
     // The size when opened: a hint, as the file may change while it is read.
     size_t sizeHint() const { return sizeHint_; }
+    // What is left to read if the file still has that size: 0 once it has been read.
+    size_t expectedLeft() const { return sizeHint_ > done_ ? sizeHint_ - done_ : 0; }
 
     // Hands every byte to `sink` in order, in chunks of up to a few MiB. Fails with the
     // operating system's error, with the first error `sink` returns, or once the file
