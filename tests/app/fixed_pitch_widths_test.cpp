@@ -81,6 +81,11 @@ TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyRunsMeasurableWordByW
         {"file \xE6\x97\xA5\xE6\x9C\xAC text \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.", true},
         {"\xE4\xB8\xAD\xE6\x96\x87\xE6\xB2\xA1\xE6\x9C\x89\xE7\xA9\xBA\xE6\xA0\xBC", true},
         {"cafe\xCC\x81 and na\xC3\xAFve", true},
+        // Stretches of ASCII longer than the blocks they are found in, ending in a word laid
+        // out alone, or mid-word.
+        {"a stretch of more than sixteen bytes \xE6\x97\xA5\xE6\x9C\xAC then x\xCE\xA9y and "
+         "a word laid out after a long one: abcdefghijklmnopqrstuvwxyz\xE6\x97\xA5",
+         true},
         // A mark after a space, right to left, or not text: the layout takes the whole run.
         {"a \xCC\x81"
          "b",
