@@ -168,6 +168,37 @@ TEST(WrapRows, LinesOfManyRowsWrapAsTheLayoutWrapsThem) {
     }
 }
 
+// The first line that wraps into more than one row builds the table of display lines for
+// every line of the document at once. In a document of many thousands of lines, every
+// line must still start at the row its predecessors' rows say, and each row lead back to
+// its line.
+TEST(WrapRows, EveryLineOfABigDocumentStartsAtTheRowItsPredecessorsEndAt) {
+    constexpr size_t kLines = 10000;
+    constexpr size_t kLongEvery = 997;
+    std::string text;
+    for (size_t line = 0; line < kLines; ++line)
+        text += (line % kLongEvery == 5 ? std::string(300, 'w') : "line " + std::to_string(line)) +
+                "\n";
+    Sci editor;
+    prepare(editor, QFontDatabase::systemFont(QFontDatabase::FixedFont), false);
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    for (int turn = 0; turn < 500; ++turn)
+        QCoreApplication::processEvents();
+
+    const long longRows = rows(editor, 5);
+    ASSERT_GT(longRows, 1);
+    long row = 0;
+    for (size_t line = 0; line < kLines; ++line) {
+        const auto at = static_cast<unsigned long>(line);
+        ASSERT_EQ(editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, at), row) << "line " << line;
+        ASSERT_EQ(
+            editor.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(row)),
+            static_cast<long>(line));
+        row += line % kLongEvery == 5 ? longRows : 1;
+    }
+}
+
 // The rows of a line of words in a fixed-pitch font, found by hand: a row ends where its
 // next character would not fit, at the start of the last word that began in it, or after
 // as many characters as fit when no word did.
