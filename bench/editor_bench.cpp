@@ -169,6 +169,30 @@ double caretMove(editorState& state) {
         [&] { activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
 }
 
+// Scrolling without moving the caret: from the top to the middle row of the document,
+// then a page further, each up to the paint.
+struct ScrollTimes {
+    double toMiddle = 0;
+    double page = 0;
+};
+
+ScrollTimes scroll(editorState& state) {
+    quillet::app::ByteEditor& editor = *activeTab(state).editor;
+    editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    const long lastLine = editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+    const long rows = editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine) +
+                      editor.SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, lastLine);
+    const long page = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    ScrollTimes times;
+    times.toMiddle = upToPaint([&] {
+        editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                             static_cast<unsigned long>(rows / 2));
+    });
+    times.page =
+        upToPaint([&] { editor.SendScintilla(QsciScintillaBase::SCI_LINESCROLL, 0UL, page); });
+    return times;
+}
+
 // On a virtual machine that gives its free memory back to the host (a balloon, free page
 // reporting, a couple of seconds after memory is freed), filling pages runs many times
 // slower on pages the host must back again: writing 256 MiB into the page cache took 0.8 s
@@ -214,6 +238,7 @@ std::string readFile(const std::string& path) {
 struct Samples {
     std::vector<double> open, wrapLongest, wrapTime, toIdle, keystroke, caret;
     std::vector<double> firstTick, tick, save, plainWrite, replaceAll, replaceLongest;
+    std::vector<double> scrollToMiddle, scrollPage;
 };
 
 enum class Scope { typing, everything };
@@ -246,6 +271,11 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         samples.keystroke.push_back(keystroke(*state));
     for (int i = 0; i < kSamplesPerRun; ++i)
         samples.caret.push_back(caretMove(*state));
+    for (int i = 0; i < kSamplesPerRun; ++i) {
+        const ScrollTimes times = scroll(*state);
+        samples.scrollToMiddle.push_back(times.toMiddle);
+        samples.scrollPage.push_back(times.page);
+    }
     if (scope == Scope::everything) {
         // The first tick finds no snapshot buffer to reuse; the later ones do.
         samples.firstTick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
@@ -561,6 +591,8 @@ int main(int argc, char** argv) {
           "the same bytes as 80-column lines", 4.0);
     limit("keystroke at its end", median(longLineWrapped.keystroke), 50);
     limit("caret move to its end", median(longLineWrapped.caret), 50);
+    limit("scroll to its middle row", median(longLineWrapped.scrollToMiddle), 50);
+    limit("  ... then a page on", median(longLineWrapped.scrollPage), 50);
     std::printf(
         "\nRaw medians: open %.1f ms; first autosave tick %.1f ms; empty editor %.1f MiB "
         "resident; 1 KiB document: open %.2f ms, keystroke %.2f ms, caret move %.2f ms.\n"
