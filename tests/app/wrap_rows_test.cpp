@@ -199,6 +199,82 @@ TEST(WrapRows, EveryLineOfABigDocumentStartsAtTheRowItsPredecessorsEndAt) {
     }
 }
 
+// Idle time wraps the lines near the view only; a line further away counts as one row
+// until it is shown, or until the caret or the view comes near it. Every line must still
+// have its rows once shown, also after lines were removed and added above those waiting.
+TEST(WrapRows, FarLinesWaitForTheViewAndEveryLineShownHasItsRows) {
+    // More than idle time wraps beyond the view, and another as many after them.
+    constexpr size_t kLines = 260000;
+    Sci editor;
+    prepare(editor, QFontDatabase::systemFont(QFontDatabase::FixedFont), false);
+    editor.resize(250, 300);
+    // Lines of several rows: the view placed as if they were one row each would leave the
+    // caret below the window.
+    const long advance = editor.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "w");
+    const std::string severalRows(static_cast<size_t>(editor.viewport()->width() / advance) * 5 / 2,
+                                  'w');
+    std::string text;
+    text.reserve(kLines * (severalRows.size() + 1));
+    for (size_t line = 0; line < kLines; ++line)
+        text += severalRows + "\n";
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    for (int turn = 0; turn < 500; ++turn)
+        QCoreApplication::processEvents();
+    const long rowsEach = rows(editor, 0);
+    ASSERT_GE(rowsEach, 3);
+    EXPECT_EQ(rows(editor, kLines - 10), 1) << "a line far below the view waits";
+
+    // Ten lines removed and three added above the lines waiting.
+    const long tenLines = 10 * static_cast<long>(severalRows.size() + 1);
+    editor.SendScintilla(Sci::SCI_DELETERANGE,
+                         editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 10UL), tenLines);
+    const std::string threeLines = severalRows + "\n" + severalRows + "\n" + severalRows + "\n";
+    editor.SendScintilla(Sci::SCI_INSERTTEXT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 30UL),
+                         threeLines.c_str());
+    const size_t lines = kLines - 10 + 3;
+    for (int turn = 0; turn < 500; ++turn)
+        QCoreApplication::processEvents();
+
+    const auto linesShown =
+        static_cast<size_t>(editor.SendScintilla(Sci::SCI_LINESONSCREEN) / rowsEach);
+    const auto expectCaretShownBelowItsScreen = [&](size_t caretLine, const char* how) {
+        editor.repaint();
+        const long first = editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+        const long caretRow = editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE,
+                                                   static_cast<unsigned long>(caretLine));
+        EXPECT_GE(caretRow, first) << how;
+        EXPECT_LT(caretRow, first + editor.SendScintilla(Sci::SCI_LINESONSCREEN)) << how;
+        for (size_t line = caretLine - linesShown; line < caretLine; ++line)
+            EXPECT_EQ(rows(editor, line), rowsEach)
+                << how << ": line " << line << " above the caret";
+    };
+    // A find landing far below places the caret, then shows it.
+    editor.SendScintilla(Sci::SCI_GOTOPOS,
+                         editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 250000UL));
+    expectCaretShownBelowItsScreen(250000, "caret placed");
+
+    // Shown in the middle: the lines on screen have their rows.
+    editor.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,
+                         static_cast<unsigned long>(editor.SendScintilla(
+                             Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(180000))));
+    editor.repaint();
+    const auto firstShown = static_cast<size_t>(editor.SendScintilla(
+        Sci::SCI_DOCLINEFROMVISIBLE,
+        static_cast<unsigned long>(editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE))));
+    for (size_t line = firstShown; line < firstShown + linesShown; ++line)
+        EXPECT_EQ(rows(editor, line), rowsEach) << "line " << line << " shown";
+
+    editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    expectCaretShownBelowItsScreen(lines, "caret moved to the end");
+
+    // Every line, brought into view in turn, has its rows.
+    for (size_t line = 0; line < lines; line += 10)
+        editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+    for (size_t line = 0; line < lines; ++line)
+        ASSERT_EQ(rows(editor, line), rowsEach) << "line " << line;
+}
+
 // The rows of a line of words in a fixed-pitch font, found by hand: a row ends where its
 // next character would not fit, at the start of the last word that began in it, or after
 // as many characters as fit when no word did.
