@@ -64,6 +64,18 @@ long rows(Sci& editor, size_t line) {
            editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
 }
 
+// Puts the text in, then turns word wrap on, as the editor does after loading.
+void appendWrapped(Sci& editor, std::string_view text) {
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+}
+
+// Lets idle time wrap, a chunk of lines at each turn.
+void runIdleTime(int turns = 500) {
+    for (int turn = 0; turn < turns; ++turn)
+        QCoreApplication::processEvents();
+}
+
 TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Sci plain;
@@ -79,9 +91,7 @@ TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
     for (const std::string& line : lines)
         text += line + "\n";
     for (Sci* editor : {&plain, &styled}) {
-        editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
-                              text.data());
-        editor->SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+        appendWrapped(*editor, text);
         // Wraps every line now rather than in idle time.
         editor->SendScintilla(Sci::SCI_ENSUREVISIBLE, static_cast<unsigned long>(lines.size()));
     }
@@ -142,13 +152,10 @@ TEST(WrapRows, LinesOfManyRowsWrapAsTheLayoutWrapsThem) {
         prepare(styled, font, true);
         for (Sci* editor : {&plain, &styled}) {
             editor->resize(width, 300);
-            editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
-                                  text.data());
-            editor->SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+            appendWrapped(*editor, text);
         }
         // Idle time wraps the lines, a chunk at a time, below the window.
-        for (int turn = 0; turn < 500; ++turn)
-            QCoreApplication::processEvents();
+        runIdleTime();
         int wrapped = 0;
         for (size_t line = 0; line < copies * lines.size(); ++line) {
             const std::string& shown = lines[line % lines.size()];
@@ -181,10 +188,8 @@ TEST(WrapRows, EveryLineOfABigDocumentStartsAtTheRowItsPredecessorsEndAt) {
                 "\n";
     Sci editor;
     prepare(editor, QFontDatabase::systemFont(QFontDatabase::FixedFont), false);
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
-    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
-    for (int turn = 0; turn < 500; ++turn)
-        QCoreApplication::processEvents();
+    appendWrapped(editor, text);
+    runIdleTime();
 
     const long longRows = rows(editor, 5);
     ASSERT_GT(longRows, 1);
@@ -217,10 +222,8 @@ TEST(WrapRows, FarLinesWaitForTheViewAndEveryLineShownHasItsRows) {
     text.reserve(kLines * (severalRows.size() + 1));
     for (size_t line = 0; line < kLines; ++line)
         text += severalRows + "\n";
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
-    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
-    for (int turn = 0; turn < 500; ++turn)
-        QCoreApplication::processEvents();
+    appendWrapped(editor, text);
+    runIdleTime();
     const long rowsEach = rows(editor, 0);
     ASSERT_GE(rowsEach, 3);
     EXPECT_EQ(rows(editor, kLines - 10), 1) << "a line far below the view waits";
@@ -233,8 +236,7 @@ TEST(WrapRows, FarLinesWaitForTheViewAndEveryLineShownHasItsRows) {
     editor.SendScintilla(Sci::SCI_INSERTTEXT, editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 30UL),
                          threeLines.c_str());
     const size_t lines = kLines - 10 + 3;
-    for (int turn = 0; turn < 500; ++turn)
-        QCoreApplication::processEvents();
+    runIdleTime();
 
     const auto linesShown =
         static_cast<size_t>(editor.SendScintilla(Sci::SCI_LINESONSCREEN) / rowsEach);
@@ -320,10 +322,8 @@ TEST(WrapRows, ARowEndsAtTheStartOfTheLastWordThatBeganInIt) {
         lines.push_back(line);
         text += line + "\n";
     }
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
-    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
-    for (int turn = 0; turn < 200; ++turn)
-        QCoreApplication::processEvents();
+    appendWrapped(editor, text);
+    runIdleTime(200);
 
     size_t columns = 0;
     while (columns < kMostColumns && rows(editor, columns) == 1)
@@ -344,8 +344,7 @@ TEST(WrapRows, AVeryLongLineWrapsIntoRowsAndTakesTyping) {
     std::string line;
     while (line.size() < (size_t{4} << 20))
         line += "every byte of a long line ";
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()), line.data());
-    editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+    appendWrapped(editor, line);
     editor.SendScintilla(Sci::SCI_ENSUREVISIBLE, 0UL);
 
     const long rows = editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, 1UL);
@@ -408,9 +407,7 @@ TEST(WrapRows, ALongLineChangedLaysOutAsALineLaidOutAfresh) {
         std::string line = original;
         Sci edited;
         prepare(edited, font, false);
-        edited.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
-                             line.data());
-        edited.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+        appendWrapped(edited, line);
         placesOf(edited);  // laid out once before the changes
 
         for (const auto& change : changes) {
@@ -425,9 +422,7 @@ TEST(WrapRows, ALongLineChangedLaysOutAsALineLaidOutAfresh) {
 
             Sci fresh;
             prepare(fresh, font, false);
-            fresh.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
-                                line.data());
-            fresh.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
+            appendWrapped(fresh, line);
             const auto expected = placesOf(fresh);
             const auto places = placesOf(edited);
             ASSERT_EQ(places.size(), expected.size());
