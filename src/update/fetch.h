@@ -7,25 +7,16 @@
 
 #include "base/error.h"
 #include "update/manifest.h"
+#include "update/network_options.h"
 
 // The network side of updates: fetching and verifying the manifest, and downloading the
 // package only if its SHA-256 value matches the signed one. Nothing here runs a package.
 namespace quillet::update {
 
-using Deadline = std::chrono::steady_clock::time_point;
-
 // At most this much of a manifest is read; the rest is ignored.
 inline constexpr size_t kMaxManifestSize = 262144;
 // A package may be this large, and no larger.
 inline constexpr size_t kMaxPackageSize = 536870912;
-
-struct NetworkOptions {
-    // Tests only: trust this CA file instead of the system's roots. Production code never
-    // sets it, and nothing in the environment can.
-    std::string testOnlyCaFile;
-    // Ends the exchange early when stop is requested (the editor is closing).
-    std::stop_token stop;
-};
 
 struct Fetched {
     Manifest manifest;

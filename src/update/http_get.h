@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "update/fetch.h"
+#include "update/network_options.h"
 
 // One HTTPS GET through libcurl, bounded by a deadline and a body limit.
 namespace quillet::update {
