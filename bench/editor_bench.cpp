@@ -22,12 +22,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/byte_editor.h"
-#include "app/code_units.h"
-#include "app/editor_state.h"
-#include "app/files.h"
-#include "app/find_replace.h"
-#include "app/recovery.h"
+#include "app/commands/files.h"
+#include "app/commands/find_replace.h"
+#include "app/editor/byte_editor.h"
+#include "app/editor/code_units.h"
+#include "app/recovery/recovery.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "support/process_stats.h"
 #include "support/sample_text.h"
@@ -35,7 +35,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using quillet::app::editorState;
+using quillet::app::Session;
 using quillet::bench::median;
 
 constexpr int kRuns = 5;
@@ -112,8 +112,8 @@ double settle() {
     return std::chrono::duration<double, std::milli>(quietSince - start).count();
 }
 
-quillet::app::documentTab& activeTab(editorState& state) {
-    return *quillet::app::activeDoc(state);
+quillet::app::Document& activeTab(Session& session) {
+    return *session.workspace().active();
 }
 
 template <typename Action>
@@ -158,15 +158,15 @@ double upToPaint(Action action) {
     return own + drainEvents(true);
 }
 
-double keystroke(editorState& state) {
-    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    return upToPaint([&] { QTest::keyClick(activeTab(state).editor, Qt::Key_X); });
+double keystroke(Session& session) {
+    activeTab(session).editor().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    return upToPaint([&] { QTest::keyClick(&activeTab(session).editor(), Qt::Key_X); });
 }
 
-double caretMove(editorState& state) {
-    activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+double caretMove(Session& session) {
+    activeTab(session).editor().SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
     return upToPaint(
-        [&] { activeTab(state).editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
+        [&] { activeTab(session).editor().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); });
 }
 
 // Scrolling without moving the caret: from the top to the middle row of the document,
@@ -176,8 +176,8 @@ struct ScrollTimes {
     double page = 0;
 };
 
-ScrollTimes scroll(editorState& state) {
-    quillet::app::ByteEditor& editor = *activeTab(state).editor;
+ScrollTimes scroll(Session& session) {
+    quillet::app::ByteEditor& editor = activeTab(session).editor();
     editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
     const long lastLine = editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     const long rows = editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, lastLine) +
@@ -243,53 +243,52 @@ struct Samples {
 
 enum class Scope { typing, everything };
 
-std::unique_ptr<editorState> startEditor(const std::string& folder, bool wrap) {
+std::unique_ptr<Session> startEditor(const std::string& folder, bool wrap) {
     quillet::config::Config settings = quillet::config::Default();
     settings.WordWrap = wrap;
-    auto state = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
-                                         {std::move(settings), std::nullopt}, nullptr);
+    auto session = quillet::app::runEditor(folder + "/config/Quillet/config.toml", {},
+                                           {std::move(settings), std::nullopt}, nullptr);
     // The autosave tick is measured on its own, not at random moments in between.
-    quillet::app::stopTasks(*state);
+    session->tasks().stopAll();
     settle();
-    return state;
+    return session;
 }
 
 // One editor from start to close around one document.
 void runOnce(const std::string& folder, const std::string& file, bool wrap, Scope scope,
              Samples& samples) {
-    auto state = startEditor(folder, wrap);
+    auto session = startEditor(folder, wrap);
 
     recyclePages(folder, std::filesystem::file_size(file));
     const double processorBefore = quillet::bench::processorMilliseconds();
-    samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
+    samples.open.push_back(upToPaint([&] { session->files().openPath(file); }));
     app().takeLongest();
     samples.wrapTime.push_back(settle());
     samples.toIdle.push_back(quillet::bench::processorMilliseconds() - processorBefore);
     samples.wrapLongest.push_back(app().takeLongest());
 
     for (int i = 0; i < kSamplesPerRun; ++i)
-        samples.keystroke.push_back(keystroke(*state));
+        samples.keystroke.push_back(keystroke(*session));
     for (int i = 0; i < kSamplesPerRun; ++i)
-        samples.caret.push_back(caretMove(*state));
+        samples.caret.push_back(caretMove(*session));
     for (int i = 0; i < kSamplesPerRun; ++i) {
-        const ScrollTimes times = scroll(*state);
+        const ScrollTimes times = scroll(*session);
         samples.scrollToMiddle.push_back(times.toMiddle);
         samples.scrollPage.push_back(times.page);
     }
     if (scope == Scope::everything) {
         // The first tick finds no snapshot buffer to reuse; the later ones do.
-        samples.firstTick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
-        keystroke(*state);
-        samples.tick.push_back(timed([&] { quillet::app::takeSnapshots(*state); }));
+        samples.firstTick.push_back(timed([&] { session->recovery().takeSnapshots(); }));
+        keystroke(*session);
+        samples.tick.push_back(timed([&] { session->recovery().takeSnapshots(); }));
 
         // The save and its anchor run back to back, each after a sync, so that neither
         // waits for the kernel to write back what came before (the generated file, an
         // earlier save), and each on recycled pages.
         ::sync();
-        recyclePages(folder, activeTab(*state).editor->length());
+        recyclePages(folder, activeTab(*session).editor().length());
         samples.save.push_back(timed([&] {
-            if (!quillet::app::saveDocumentTo(*state, activeTab(*state), folder + "/saved.txt"))
-                std::abort();
+            if (!session->files().saveTo(activeTab(*session), folder + "/saved.txt")) std::abort();
         }));
         const std::string saved = readFile(folder + "/saved.txt");
         ::sync();
@@ -297,15 +296,17 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         samples.plainWrite.push_back(plainWrite(folder, saved));
         // The new text is built in a string of its own, then loaded: twice the size in
         // fresh memory.
-        recyclePages(folder, 2 * activeTab(*state).editor->length());
-        samples.replaceAll.push_back(upToPaint(
-            [&] { quillet::app::replaceAll(*state, activeTab(*state), kNeedle, kReplacement); }));
+        recyclePages(folder, 2 * activeTab(*session).editor().length());
+        samples.replaceAll.push_back(upToPaint([&] {
+            quillet::app::replaceAll(activeTab(*session), session->status(), session->dialogs(),
+                                     kNeedle, kReplacement);
+        }));
         app().takeLongest();
         settle();
         samples.replaceLongest.push_back(app().takeLongest());
     }
-    state->window->closeDirectly();
-    state.reset();
+    session->window().closeDirectly();
+    session.reset();
     QCoreApplication::processEvents();
 }
 
@@ -319,21 +320,21 @@ struct CodeUnitIndex {
 void runAssisted(const std::string& folder, const std::string& file, Samples& samples,
                  CodeUnitIndex& index) {
     QAccessible::setActive(true);
-    auto state = startEditor(folder, false);
+    auto session = startEditor(folder, false);
     recyclePages(folder, std::filesystem::file_size(file));
-    samples.open.push_back(upToPaint([&] { quillet::app::openPath(*state, file); }));
+    samples.open.push_back(upToPaint([&] { session->files().openPath(file); }));
     settle();
-    const quillet::app::ByteEditor& editor = *activeTab(*state).editor;
+    const quillet::app::ByteEditor& editor = activeTab(*session).editor();
     const size_t before = quillet::bench::residentBytes();
     index.pass.push_back(timed([&] { (void)quillet::app::codeUnitCount(editor); }));
     index.memory.push_back(static_cast<double>(quillet::bench::residentBytes() - before) /
                            static_cast<double>(quillet::bench::kMiB));
     for (int i = 0; i < kSamplesPerRun; ++i)
-        samples.keystroke.push_back(keystroke(*state));
+        samples.keystroke.push_back(keystroke(*session));
     for (int i = 0; i < kSamplesPerRun; ++i)
-        samples.caret.push_back(caretMove(*state));
-    state->window->closeDirectly();
-    state.reset();
+        samples.caret.push_back(caretMove(*session));
+    session->window().closeDirectly();
+    session.reset();
     QCoreApplication::processEvents();
     QAccessible::setActive(false);
 }
@@ -397,17 +398,17 @@ Resident residentSets(const char* self, const std::string& folder, const std::st
 int printResidentSets(const std::string& folder, const std::string& file) {
     quillet::config::Config settings = quillet::config::Default();
     settings.WordWrap = false;
-    auto state = quillet::app::runEditor(folder + "/memory-config/Quillet/config.toml", {},
-                                         {std::move(settings), std::nullopt}, nullptr);
-    quillet::app::stopTasks(*state);
+    auto session = quillet::app::runEditor(folder + "/memory-config/Quillet/config.toml", {},
+                                           {std::move(settings), std::nullopt}, nullptr);
+    session->tasks().stopAll();
     drainEvents(false);
     const double mib = static_cast<double>(quillet::bench::kMiB);
     const double empty = static_cast<double>(quillet::bench::residentBytes()) / mib;
-    quillet::app::openPath(*state, file);
+    session->files().openPath(file);
     drainEvents(true);
     const double clean = static_cast<double>(quillet::bench::residentBytes()) / mib;
-    keystroke(*state);
-    quillet::app::takeSnapshots(*state);
+    keystroke(*session);
+    session->recovery().takeSnapshots();
     const double dirty = static_cast<double>(quillet::bench::residentBytes()) / mib;
     std::printf("%.2f %.2f %.2f\n", empty, clean, dirty);
     std::fflush(stdout);

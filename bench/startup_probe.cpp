@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    std::unique_ptr<quillet::app::editorState> state = quillet::app::startFromSettings();
-    quillet::bench::FirstPaintReporter reporter(state->window);
+    std::unique_ptr<quillet::app::Session> session = quillet::app::startFromSettings();
+    quillet::bench::FirstPaintReporter reporter(&session->window());
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "app/text_bytes.h"
+#include "app/editor/text_bytes.h"
 #include "build_settings.h"
 
 namespace quillet::app {

@@ -16,9 +16,8 @@ int main(int argc, char** argv) {
     // QApplication has taken its own options (-style, -platform…) out of argv.
     const auto command = readCommandLine({argv, argv + argc});
     if (command.exitStatus) return quillet::app::printCommandLineMessage(command);
-    std::unique_ptr<quillet::app::editorState> state =
-        quillet::app::startFromSettings(command.files);
+    std::unique_ptr<quillet::app::Session> session = quillet::app::startFromSettings(command.files);
     const int status = QApplication::exec();
-    state.reset();  // stops background tasks before the application object goes
+    session.reset();  // stops background tasks before the application object goes
     return status;
 }

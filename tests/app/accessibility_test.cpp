@@ -12,11 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/byte_editor.h"
-#include "app/code_units.h"
-#include "app/editor_accessibility.h"
-#include "app/files.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/commands/tabs.h"
+#include "app/editor/announcements.h"
+#include "app/editor/byte_editor.h"
+#include "app/editor/code_units.h"
+#include "app/editor/editor_accessibility.h"
 #include "base/utf8.h"
 #include "editor_fixture.h"
 
@@ -136,13 +137,13 @@ TEST(CodeUnits, TheIndexFollowsEditsAndExistsOnlyWhileAsked) {
     EXPECT_EQ(app::codeUnitOffset(editor, 9), 5);
     EXPECT_EQ(app::codeUnitCount(editor), 7);
 
-    editor.dropCodeUnitIndex();
+    app::dropCodeUnitIndex(editor);
     EXPECT_EQ(index(), Sci::SC_LINECHARACTERINDEX_NONE);
 }
 
 class AccessibleEditor : public EditorTest {
   protected:
-    app::ByteEditor& editor() { return *activeTab().editor; }
+    app::ByteEditor& editor() { return activeTab().editor(); }
     QAccessibleTextInterface* text() { return accessible(editor())->textInterface(); }
     void put(std::string_view bytes) {
         editor().editAsUser(0, static_cast<int64_t>(editor().length()), bytes);
@@ -197,7 +198,7 @@ TEST_F(AccessibleEditor, CaretSelectionAndEditsGoThroughTheDocument) {
         std::fputs("gr\xC3\xBC\xC3\x9F\xFF\r\nzwei", file);
         std::fclose(file);
     }
-    app::openPath(*state, path);
+    session->files().openPath(path);
     ASSERT_TRUE(waitFor([&] { return editor().length() == 13; }));
 
     text()->setCursorPosition(4);  // after "grüß"
@@ -219,8 +220,8 @@ TEST_F(AccessibleEditor, CaretSelectionAndEditsGoThroughTheDocument) {
     edit->replaceText(0, 2, "Gr");
     edit->deleteText(text()->characterCount() - 1, text()->characterCount());
     settle();
-    EXPECT_TRUE(activeTab().dirty);
-    app::save(*state);
+    EXPECT_TRUE(activeTab().isModified());
+    session->files().save();
     std::string saved;
     {
         std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -236,7 +237,7 @@ TEST_F(AccessibleEditor, CaretSelectionAndEditsGoThroughTheDocument) {
 
 TEST_F(AccessibleEditor, CharacterRectanglesAndPointsAgree) {
     put("ab\xC3\xA9\xFF\tz\r\nsecond \xE4\xB8\xAD line");
-    state->window->resize(800, 600);
+    session->window().resize(800, 600);
     settle();
     for (const int offset : {0, 2, 3, 4, 5, 8, 15, 16}) {
         SCOPED_TRACE(offset);
@@ -355,18 +356,19 @@ TEST_F(Announcements, NothingIsCountedOnceNoAssistiveTechnologyIsLeft) {
 }
 
 TEST_F(AccessibleEditor, TabsAndTheStatusLineSayWhatTheyShow) {
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     type("x");
-    const auto names = state->tabBar->findChildren<QPushButton*>("tabName");
+    const auto names = session->view().tabStrip().findChildren<QPushButton*>("tabName");
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names[1]->accessibleName(), "Untitled");
     EXPECT_EQ(names[1]->accessibleDescription(), "Unsaved changes");
     EXPECT_EQ(names[0]->accessibleDescription(), "");
 
     // QLabel announces the change of its name to assistive technology.
-    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(state->status);
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(&session->view().statusLine());
     EXPECT_EQ(status->role(), QAccessible::StatusBar);
-    app::setStatus(*state, QString("Saved notes.txt"));
+    session->status().set(QString("Saved notes.txt"));
     EXPECT_EQ(status->text(QAccessible::Name), "Saved notes.txt");
 }
 

@@ -1,8 +1,8 @@
 // `quillet [FILE...]`: what the command line asks for, and the files it opens.
 #include "app/command_line.h"
 
-#include "app/files.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/commands/tabs.h"
 #include "base/paths.h"
 #include "editor_fixture.h"
 
@@ -56,9 +56,9 @@ class CommandLineFiles : public EditorTest {
     void startWith(std::vector<std::string> files) {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        state = app::runEditor(folder.file("Quillet/config.toml"), {},
-                               config::Loaded{config::Default(), std::nullopt}, std::move(scripted),
-                               std::move(files));
+        session = app::runEditor(folder.file("Quillet/config.toml"), {},
+                                 config::Loaded{config::Default(), std::nullopt},
+                                 std::move(scripted), std::move(files));
         settle();
     }
 };
@@ -72,18 +72,18 @@ TEST_F(CommandLineFiles, OpenInOrderTheLastActiveAMissingOneBoundAndAnUnreadable
     ASSERT_EQ(dialogs->count(), 1u);  // the folder, refused as File > Open refuses it
     EXPECT_EQ(dialogs->dismiss().message,
               QString::fromUtf8(folder.path() + " is not a regular file"));
-    ASSERT_EQ(state->docs.size(), 3u);  // the untitled start-up tab was replaced
-    EXPECT_EQ(text(*state->docs[0]), "one");
-    EXPECT_EQ(state->docs[1]->path, folder.file("new/notes.txt"));
-    EXPECT_FALSE(state->docs[1]->dirty);
-    EXPECT_EQ(state->active, 2);
+    ASSERT_EQ(session->workspace().size(), 3u);  // the untitled start-up tab was replaced
+    EXPECT_EQ(text(*session->workspace().documents()[0]), "one");
+    EXPECT_EQ(session->workspace().documents()[1]->path(), folder.file("new/notes.txt"));
+    EXPECT_FALSE(session->workspace().documents()[1]->isModified());
+    EXPECT_EQ(session->workspace().activeIndex(), 2);
     EXPECT_EQ(title(), QString::fromUtf8("two.txt \u2014 Quillet"));
 
     // The bound tab's first save creates the file, folder and all.
-    app::selectTab(*state, 1);
+    session->workspace().activate(1);
     EXPECT_EQ(title(), QString::fromUtf8("notes.txt \u2014 Quillet"));
     type("first words");
-    app::save(*state);
+    session->files().save();
     EXPECT_EQ(readAll(folder.file("new/notes.txt")), "first words");
 }
 
@@ -93,9 +93,9 @@ TEST_F(CommandLineFiles, ARelativePathIsTheWorkingFolders) {
     std::filesystem::current_path(folder.path());
     startWith({"here.txt", "./later.txt"});
     std::filesystem::current_path(previous);
-    ASSERT_EQ(state->docs.size(), 2u);
-    EXPECT_EQ(state->docs[0]->path, folder.file("here.txt"));
-    EXPECT_EQ(state->docs[1]->path, folder.file("later.txt"));
+    ASSERT_EQ(session->workspace().size(), 2u);
+    EXPECT_EQ(session->workspace().documents()[0]->path(), folder.file("here.txt"));
+    EXPECT_EQ(session->workspace().documents()[1]->path(), folder.file("later.txt"));
 }
 
 TEST_F(CommandLineFiles, TheRecoveryQuestionComesFirst) {
@@ -105,13 +105,13 @@ TEST_F(CommandLineFiles, TheRecoveryQuestionComesFirst) {
     startWith({folder.file("one.txt")});
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "Recover unsaved tabs?");
-    EXPECT_EQ(state->docs.size(), 1u);  // nothing opened behind the question
+    EXPECT_EQ(session->workspace().size(), 1u);  // nothing opened behind the question
     dialogs->answer(true);
     settle();
-    ASSERT_EQ(state->docs.size(), 2u);
-    EXPECT_EQ(text(*state->docs[0]), "recovered");
-    EXPECT_EQ(text(*state->docs[1]), "one");
-    EXPECT_EQ(state->active, 1);
+    ASSERT_EQ(session->workspace().size(), 2u);
+    EXPECT_EQ(text(*session->workspace().documents()[0]), "recovered");
+    EXPECT_EQ(text(*session->workspace().documents()[1]), "one");
+    EXPECT_EQ(session->workspace().activeIndex(), 1);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 
-#include "app/document_tab.h"
-#include "app/files.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/commands/tabs.h"
+#include "app/model/document.h"
 #include "base/file_read.h"
 #include "editor_fixture.h"
 
@@ -19,29 +19,29 @@ using Documents = EditorTest;
 TEST_F(Documents, AnOpenedFileIsSavedBackByteForByte) {
     const std::string path = folder.file("awkward.txt");
     writeAll(path, kAwkward);
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
     ASSERT_EQ(text(activeTab()), kAwkward);
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
 
-    app::save(*state);
+    session->files().save();
     EXPECT_EQ(readAll(path), kAwkward);
     EXPECT_EQ(status(), QString::fromUtf8("Saved atomically: " + path));
 
     // Typing at the end adds exactly what was typed.
-    activeTab().editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    activeTab().editor().SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     type("!");
-    EXPECT_TRUE(activeTab().dirty);
-    app::save(*state);
+    EXPECT_TRUE(activeTab().isModified());
+    session->files().save();
     EXPECT_EQ(readAll(path), kAwkward + "!");
 }
 
 TEST_F(Documents, CopyAndPasteKeepNulAndLineEnds) {
     const std::string path = folder.file("bytes.txt");
     writeAll(path, kAwkward);
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
-    app::ByteEditor& editor = *activeTab().editor;
+    app::ByteEditor& editor = activeTab().editor();
     editor.selectAllText();
     QTest::keySequence(&editor, QKeySequence::Copy);
     editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
@@ -65,7 +65,7 @@ TEST_F(Documents, TheGutterFollowsTheLineCountAndTheSetting) {
     EXPECT_EQ(app::lineCount("\n\n"), 3);
     EXPECT_EQ(app::lineCount("a\r\rb"), 1);
 
-    app::ByteEditor& editor = *activeTab().editor;
+    app::ByteEditor& editor = activeTab().editor();
     const long narrow = editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL);
     EXPECT_GT(narrow, 0);
     std::string many;
@@ -84,12 +84,12 @@ TEST_F(Documents, TheGutterFollowsTheLineCountAndTheSetting) {
 TEST_F(Documents, UndoRightAfterOpeningChangesNothing) {
     const std::string path = folder.file("a.txt");
     writeAll(path, "content");
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
-    activeTab().editor->undo();
+    activeTab().editor().undo();
     settle();
     EXPECT_EQ(text(activeTab()), "content");
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
 }
 
 TEST(RandomId, IsSixteenUrlSafeCharacters) {
@@ -117,11 +117,11 @@ TEST_F(Documents, ABigFileLoadsEveryByteAndEveryLineInPlace) {
     }
     const std::string path = folder.file("big.txt");
     writeAll(path, content);
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
     ASSERT_TRUE(text(activeTab()) == content);
 
-    const app::ByteEditor& editor = *activeTab().editor;
+    const app::ByteEditor& editor = activeTab().editor();
     unsigned long line = 0;
     for (size_t at = 0; at != std::string::npos;
          at = content.find('\n', at), at += at != std::string::npos) {
@@ -150,9 +150,9 @@ TEST_F(Documents, AFileThatGrowsAfterItIsOpenedIsReadToItsEnd) {
             grown += "line " + std::to_string(i) + " added later\r\n";
         writeAll(path, grown);
 
-        ASSERT_TRUE(app::refill(activeTab(), reader->sizeHint(), app::fillFrom(*reader)));
+        ASSERT_TRUE(activeTab().refill(reader->sizeHint(), app::fillFrom(*reader)));
         EXPECT_TRUE(text(activeTab()) == grown) << openedSize;
-        EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
+        EXPECT_EQ(activeTab().editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
                   static_cast<long>(std::count(grown.begin(), grown.end(), '\n')) + 1);
     }
 }
@@ -170,16 +170,16 @@ TEST_F(Documents, EnterInsertsTheLineEndingTheFileUses) {
     for (const auto& [content, expected] : cases) {
         const std::string path = folder.file("doc" + std::to_string(++file) + ".txt");
         writeAll(path, content);
-        app::openPath(*state, path);
+        session->files().openPath(path);
         settle();
-        activeTab().editor->setCaretQuietly(static_cast<int64_t>(content.size()));
-        QTest::keyClick(activeTab().editor, Qt::Key_Return);
+        activeTab().editor().setCaretQuietly(static_cast<int64_t>(content.size()));
+        QTest::keyClick(&activeTab().editor(), Qt::Key_Return);
         type("x");
         EXPECT_EQ(text(activeTab()), expected) << content;
     }
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     type("new");
-    QTest::keyClick(activeTab().editor, Qt::Key_Return);
+    QTest::keyClick(&activeTab().editor(), Qt::Key_Return);
     type("x");
     EXPECT_EQ(text(activeTab()), "new\nx");
 }

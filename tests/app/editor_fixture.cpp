@@ -7,7 +7,7 @@ namespace quillet::test {
 
 QStringList EditorTest::tabLabels() const {
     QStringList labels;
-    QLayout* strip = state->tabBar->layout();
+    QLayout* strip = session->view().tabStrip().layout();
     for (int i = 0; i < strip->count(); ++i) {
         if (QWidget* group = strip->itemAt(i)->widget()) {
             labels << group->findChild<QPushButton*>("tabName")->text();

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor_state.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "config/config.h"
 #include "scripted_dialogs.h"
@@ -32,14 +32,14 @@ class EditorTest : public ::testing::Test {
                std::optional<Error> loadError = std::nullopt) {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        state = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKey),
-                               config::Loaded{std::move(cfg), std::move(loadError)},
-                               std::move(scripted));
+        session = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKey),
+                                 config::Loaded{std::move(cfg), std::move(loadError)},
+                                 std::move(scripted));
         settle();
     }
 
     void TearDown() override {
-        state.reset();
+        session.reset();
         settle();
     }
 
@@ -63,21 +63,21 @@ class EditorTest : public ::testing::Test {
         return true;
     }
 
-    app::documentTab& activeTab() { return *app::activeDoc(*state); }
-    std::string text(const app::documentTab& tab) const { return std::string(tab.editor->bytes()); }
-    QString status() const { return state->status->text(); }
-    QString title() const { return state->window->windowTitle(); }
+    app::Document& activeTab() { return *session->workspace().active(); }
+    std::string text(const app::Document& tab) const { return std::string(tab.editor().bytes()); }
+    QString status() const { return session->view().statusLine().text(); }
+    QString title() const { return session->window().windowTitle(); }
     QStringList tabLabels() const;
 
     // Types into the active editor as a user would, and lets the change handler run.
     void type(const QString& keys) {
-        QTest::keyClicks(activeTab().editor, keys);
+        QTest::keyClicks(&activeTab().editor(), keys);
         settle();
     }
 
     TempDir folder;
     ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<app::editorState> state;
+    std::unique_ptr<app::Session> session;
 };
 
 }  // namespace quillet::test

@@ -1,5 +1,5 @@
 // Opening and saving documents.
-#include "app/files.h"
+#include "app/commands/files.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/tab_strip.h"
+#include "app/commands/tabs.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -21,35 +21,36 @@ using Files = EditorTest;
 TEST_F(Files, OpeningReplacesOnlyThePristineTab) {
     writeAll(folder.file("one.txt"), "one");
     writeAll(folder.file("two.txt"), "two");
-    app::openPath(*state, folder.file("one.txt"));
+    session->files().openPath(folder.file("one.txt"));
     settle();
-    EXPECT_EQ(state->docs.size(), 1u);
+    EXPECT_EQ(session->workspace().size(), 1u);
     EXPECT_EQ(status(), QString::fromUtf8("Opened: " + folder.file("one.txt")));
     EXPECT_EQ(title(), QString::fromUtf8("one.txt \u2014 Quillet"));
 
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     type("draft");
-    app::openPath(*state, folder.file("two.txt"));
+    session->files().openPath(folder.file("two.txt"));
     settle();
-    EXPECT_EQ(state->docs.size(), 3u);
-    EXPECT_EQ(state->active, 2);
-    EXPECT_EQ(state->cfg.RecentFiles,
+    EXPECT_EQ(session->workspace().size(), 3u);
+    EXPECT_EQ(session->workspace().activeIndex(), 2);
+    EXPECT_EQ(session->settings().values().RecentFiles,
               (std::vector<std::string>{folder.file("two.txt"), folder.file("one.txt")}));
 }
 
 TEST_F(Files, RecentFilesSelectAnOpenTabAndReportMissingFiles) {
     writeAll(folder.file("one.txt"), "one");
     writeAll(folder.file("two.txt"), "two");
-    app::openPath(*state, folder.file("one.txt"));
-    app::openPath(*state, folder.file("two.txt"));
+    session->files().openPath(folder.file("one.txt"));
+    session->files().openPath(folder.file("two.txt"));
     settle();
-    app::openPath(*state, folder.path() + "//one.txt");
+    session->files().openPath(folder.path() + "//one.txt");
     settle();
-    EXPECT_EQ(state->active, 0);
-    EXPECT_EQ(state->docs.size(), 2u);
-    EXPECT_EQ(state->cfg.RecentFiles.front(), folder.file("two.txt"));  // not reordered
+    EXPECT_EQ(session->workspace().activeIndex(), 0);
+    EXPECT_EQ(session->workspace().size(), 2u);
+    EXPECT_EQ(session->settings().values().RecentFiles.front(),
+              folder.file("two.txt"));  // not reordered
 
-    app::openPath(*state, folder.file("gone.txt"));
+    session->files().openPath(folder.file("gone.txt"));
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "Error");
     EXPECT_EQ(dialogs->front().message,
@@ -71,19 +72,19 @@ TEST_F(Files, WhatCantBeADocumentIsRefusedWithAnError) {
         {folder.path(), folder.path() + " is not a regular file"},
     };
     for (const auto& [path, message] : cases) {
-        app::openPath(*state, path);
+        session->files().openPath(path);
         ASSERT_EQ(dialogs->count(), 1u) << path;
         EXPECT_EQ(dialogs->dismiss().message, QString::fromUtf8(message));
-        EXPECT_EQ(state->docs.size(), 1u);
-        EXPECT_TRUE(activeTab().path.empty());
+        EXPECT_EQ(session->workspace().size(), 1u);
+        EXPECT_TRUE(activeTab().path().empty());
     }
 }
 
 // Runs File > Save As… choosing `folderPath` and typing `name`.
-void saveAsThrough(EditorTest& test, ScriptedDialogs& dialogs, app::editorState& state,
+void saveAsThrough(EditorTest& test, ScriptedDialogs& dialogs, app::Session& session,
                    const std::string& folderPath, const QString& name,
                    QString* suggested = nullptr) {
-    app::saveAs(state);
+    session.files().saveAs();
     dialogs.answerFile(folderPath);
     auto* entry = qobject_cast<QLineEdit*>(dialogs.front().rows.at(0).field);
     if (suggested != nullptr) *suggested = entry->text();
@@ -97,22 +98,22 @@ TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
     QString suggested;
     for (const QString& bad : {QString(""), QString("   "), QString("a/b"), QString("dir/"),
                                QString("."), QString(".."), QString("/")}) {
-        saveAsThrough(*this, *dialogs, *state, folder.path(), bad, &suggested);
+        saveAsThrough(*this, *dialogs, *session, folder.path(), bad, &suggested);
         EXPECT_EQ(suggested, "untitled.txt");
         ASSERT_EQ(dialogs->count(), 1u) << bad.toStdString();
         EXPECT_EQ(dialogs->dismiss().message, "Enter a valid file name without folder separators");
     }
-    saveAsThrough(*this, *dialogs, *state, folder.path(), "  notes.txt  ");
+    saveAsThrough(*this, *dialogs, *session, folder.path(), "  notes.txt  ");
     EXPECT_TRUE(dialogs->empty());
     EXPECT_EQ(readAll(folder.file("notes.txt")), "hello");
     EXPECT_EQ(permissionBits(folder.file("notes.txt")), 0644u);
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
     EXPECT_EQ(tabLabels(), QStringList{"[notes.txt]"});
     EXPECT_EQ(status(), QString::fromUtf8("Saved atomically: " + folder.file("notes.txt")));
-    EXPECT_EQ(state->cfg.RecentFiles.front(), folder.file("notes.txt"));
+    EXPECT_EQ(session->settings().values().RecentFiles.front(), folder.file("notes.txt"));
     EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("notes.txt"), std::string::npos);
 
-    saveAsThrough(*this, *dialogs, *state, folder.path(), "copy.txt", &suggested);
+    saveAsThrough(*this, *dialogs, *session, folder.path(), "copy.txt", &suggested);
     EXPECT_EQ(suggested, "notes.txt");
 }
 
@@ -120,7 +121,7 @@ TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
     writeAll(folder.file("theirs.txt"), "theirs");
     ::chmod(folder.file("theirs.txt").c_str(), 0640);
     type("mine");
-    app::saveAs(*state);
+    session->files().saveAs();
     dialogs->answerFile(folder.path());
     qobject_cast<QLineEdit*>(dialogs->front().rows.at(0).field)->setText("theirs.txt");
     dialogs->answer(true);
@@ -130,14 +131,14 @@ TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
     dialogs->answer(false);
     EXPECT_EQ(readAll(folder.file("theirs.txt")), "theirs");
 
-    saveAsThrough(*this, *dialogs, *state, folder.path(), "theirs.txt");
+    saveAsThrough(*this, *dialogs, *session, folder.path(), "theirs.txt");
     dialogs->answer(true);
     EXPECT_EQ(readAll(folder.file("theirs.txt")), "mine");
     EXPECT_EQ(permissionBits(folder.file("theirs.txt")), 0640u);
 
     // Saving under its own path asks nothing.
     type("!");
-    app::save(*state);
+    session->files().save();
     EXPECT_TRUE(dialogs->empty());
 }
 
@@ -172,9 +173,9 @@ TEST_F(Files, SavingThroughALinkWritesWhereTheKernelLeadsAndKeepsTheLink) {
             const std::string target = text.starts_with('@') ? t.path() + text.substr(1) : text;
             ASSERT_EQ(::symlink(target.c_str(), t.file(link).c_str()), 0);
         }
-        app::newDocument(*state);
+        app::newDocument(session->workspace());
         type("new");
-        const Status saved = app::saveDocumentTo(*state, activeTab(), t.file(c.save));
+        const Status saved = session->files().saveTo(activeTab(), t.file(c.save));
         ASSERT_TRUE(saved) << saved.error().message;
 
         EXPECT_EQ(readAll(t.file(c.lands)), "new");
@@ -189,51 +190,51 @@ TEST_F(Files, SavingThroughALinkWritesWhereTheKernelLeadsAndKeepsTheLink) {
             ASSERT_EQ(::lstat(t.file(link).c_str(), &info), 0);
             EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
         }
-        EXPECT_EQ(activeTab().path, t.file(c.save));
+        EXPECT_EQ(activeTab().path(), t.file(c.save));
     }
 }
 
 TEST_F(Files, ALinkLoopIsReportedAndTheTabStaysDirty) {
     ASSERT_EQ(::symlink("loop.txt", folder.file("loop.txt").c_str()), 0);
     type("kept");
-    const Status saved = app::saveDocumentTo(*state, activeTab(), folder.file("loop.txt"));
+    const Status saved = session->files().saveTo(activeTab(), folder.file("loop.txt"));
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message, "atomic save failed: resolve " + folder.file("loop.txt") +
                                          ": Too many levels of symbolic links");
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_TRUE(activeTab().isModified());
 }
 
 TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {
     ::mkdir(folder.file("gone").c_str(), 0755);
     writeAll(folder.file("gone/doc.txt"), "old");
-    app::openPath(*state, folder.file("gone/doc.txt"));
+    session->files().openPath(folder.file("gone/doc.txt"));
     settle();
     type("x");
     // The folder is replaced by a file, so the save cannot even make its folder.
     std::filesystem::rename(folder.file("gone"), folder.file("moved"));
     writeAll(folder.file("gone"), "");
-    app::save(*state);
+    session->files().save();
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().message,
               QString::fromUtf8("Atomic save failed: mkdir " + folder.file("gone") +
                                 ": Not a directory"));
-    EXPECT_TRUE(activeTab().dirty);
-    EXPECT_EQ(activeTab().path, folder.file("gone/doc.txt"));
+    EXPECT_TRUE(activeTab().isModified());
+    EXPECT_EQ(activeTab().path(), folder.file("gone/doc.txt"));
 }
 
 TEST_F(Files, OpenDialogRoad) {
     writeAll(folder.file("picked.txt"), "picked");
-    app::openDocument(*state);
+    session->files().open();
     dialogs->cancelFile();
-    EXPECT_EQ(state->docs.size(), 1u);
-    app::openDocument(*state);
+    EXPECT_EQ(session->workspace().size(), 1u);
+    session->files().open();
     dialogs->answerFile(folder.file("picked.txt"));
     settle();
     EXPECT_EQ(text(activeTab()), "picked");
-    app::openDocument(*state);
+    session->files().open();
     dialogs->answerFile(folder.file("picked.txt"));  // the dialog road always adds a tab
     settle();
-    EXPECT_EQ(state->docs.size(), 2u);
+    EXPECT_EQ(session->workspace().size(), 2u);
 }
 
 // Files dropped from a file manager open as File > Open would, on the editor (instead of
@@ -253,31 +254,31 @@ TEST_F(Files, DroppedLocalFilesOpenAndOtherAddressesAreIgnored) {
         QApplication::sendEvent(target, &event);
         settle();
     };
-    drop(activeTab().editor->viewport(),
+    drop(activeTab().editor().viewport(),
          {QUrl::fromLocalFile(QString::fromStdString(folder.file("a.txt"))),
           QUrl("https://x.example/c.txt"),
           QUrl::fromLocalFile(QString::fromStdString(folder.file("b.txt")))});
-    ASSERT_EQ(state->docs.size(), 2u);
-    EXPECT_EQ(text(*state->docs[0]), "a");
+    ASSERT_EQ(session->workspace().size(), 2u);
+    EXPECT_EQ(text(*session->workspace().documents()[0]), "a");
     EXPECT_EQ(text(activeTab()), "b");
 
-    drop(state->window, {QUrl::fromLocalFile(QString::fromStdString(folder.file("c.txt")))});
-    ASSERT_EQ(state->docs.size(), 3u);
+    drop(&session->window(), {QUrl::fromLocalFile(QString::fromStdString(folder.file("c.txt")))});
+    ASSERT_EQ(session->workspace().size(), 3u);
     EXPECT_EQ(text(activeTab()), "c");
-    drop(state->window, {QUrl("https://x.example/d.txt")});
-    EXPECT_EQ(state->docs.size(), 3u);
+    drop(&session->window(), {QUrl("https://x.example/d.txt")});
+    EXPECT_EQ(session->workspace().size(), 3u);
     EXPECT_TRUE(dialogs->empty());
 }
 
 TEST_F(Files, ASaveAsksBeforeOverwritingAnotherProgramsChange) {
     const std::string path = folder.file("shared.txt");
     writeAll(path, "mine");
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
     type("edit ");
     writeAll(path, "theirs, written meanwhile");
 
-    app::save(*state);
+    session->files().save();
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "File changed on disk");
     EXPECT_EQ(dialogs->front().message,
@@ -285,19 +286,19 @@ TEST_F(Files, ASaveAsksBeforeOverwritingAnotherProgramsChange) {
                                        "here. Overwrite it?"));
     dialogs->answer(false);
     EXPECT_EQ(readAll(path), "theirs, written meanwhile");
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_TRUE(activeTab().isModified());
 
-    app::save(*state);
+    session->files().save();
     dialogs->answer(true);
     EXPECT_EQ(readAll(path), "edit mine");
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
 
     type("x");  // our own save changed the file: nothing to ask
-    app::save(*state);
+    session->files().save();
     EXPECT_TRUE(dialogs->empty());
     std::filesystem::remove(path);  // deleted behind the editor: saved again, unasked
     type("y");
-    app::save(*state);
+    session->files().save();
     EXPECT_TRUE(dialogs->empty());
     EXPECT_EQ(readAll(path), "edit xymine");  // the caret stayed where typing left it
 }
@@ -307,26 +308,26 @@ TEST_F(Files, ACleanTabFollowsItsFileWhenTheWindowIsActivatedAndAnEditedOneWaits
     const std::string edited = folder.file("edited.txt");
     writeAll(clean, "1\n2\n3\n");
     writeAll(edited, "original");
-    app::openPath(*state, clean);
+    session->files().openPath(clean);
     settle();
-    activeTab().editor->setCaretQuietly(2);  // on line 2
-    app::openPath(*state, edited);
+    activeTab().editor().setCaretQuietly(2);  // on line 2
+    session->files().openPath(edited);
     settle();
     type("unsaved ");
     writeAll(clean, "one\r\ntwo\r\nthree\r\n");
     writeAll(edited, "theirs");
 
-    state->window->onActivated();  // the user comes back to the window
+    emit session->window().activated();  // the user comes back to the window
     settle();
-    const app::documentTab& reloaded = *state->docs[0];
+    const app::Document& reloaded = *session->workspace().documents()[0];
     EXPECT_EQ(text(reloaded), "one\r\ntwo\r\nthree\r\n");
-    EXPECT_FALSE(reloaded.dirty);
-    EXPECT_EQ(reloaded.editor->caretRow(), 1);
-    EXPECT_EQ(reloaded.editor->SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
-    EXPECT_EQ(reloaded.editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
+    EXPECT_FALSE(reloaded.isModified());
+    EXPECT_EQ(reloaded.editor().caretRow(), 1);
+    EXPECT_EQ(reloaded.editor().SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+    EXPECT_EQ(reloaded.editor().SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
               QsciScintillaBase::SC_EOL_CRLF);
     EXPECT_EQ(text(activeTab()), "unsaved original");
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_TRUE(activeTab().isModified());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Find and Replace on the active tab, reported in the status line.
-#include "app/find_replace.h"
+#include "app/commands/find_replace.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/files.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/commands/tabs.h"
 #include "editor_fixture.h"
 #include "textops/textops.h"
 
@@ -16,11 +16,11 @@ class FindReplace : public EditorTest {
   protected:
     void openText(const std::string& content) {
         writeAll(folder.file("doc.txt"), content);
-        app::openPath(*state, folder.file("doc.txt"));
+        session->files().openPath(folder.file("doc.txt"));
         settle();
     }
     void findThroughDialog(const QString& needle) {
-        app::showFind(*state);
+        app::showFind(session->workspace(), session->dialogs(), session->status());
         ASSERT_EQ(dialogs->front().title, "Find");
         dialogs->front().content->findChild<QLineEdit*>()->setText(needle);
         dialogs->answer(true);
@@ -34,7 +34,7 @@ TEST_F(FindReplace, FindWrapsAndReportsLineAndColumn) {
     EXPECT_EQ(status(), "Found at line 1, column 1");
     findThroughDialog("abc");
     EXPECT_EQ(status(), "Found at line 1, column 4");
-    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 3);
+    EXPECT_EQ(activeTab().editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 3);
     findThroughDialog("abc");
     EXPECT_EQ(status(), "Found at line 1, column 1");
     findThroughDialog("zzz");
@@ -45,16 +45,16 @@ TEST_F(FindReplace, FindWrapsAndReportsLineAndColumn) {
 
 TEST_F(FindReplace, ColumnsCountCodePointsAndTypingRestartsTheSearch) {
     openText("first\n\xC3\xA9x line");
-    app::findNext(*state, activeTab(), "x");
+    app::findNext(activeTab(), session->status(), "x");
     EXPECT_EQ(status(), "Found at line 2, column 2");
-    EXPECT_EQ(activeTab().findFrom, 9);
+    EXPECT_EQ(activeTab().findFrom(), 9);
     type("y");
-    EXPECT_EQ(activeTab().findFrom, 0);
+    EXPECT_EQ(activeTab().findFrom(), 0);
 }
 
 TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
     openText("a-a");
-    app::showReplace(*state);
+    app::showReplace(session->workspace(), session->dialogs(), session->status());
     ASSERT_EQ(dialogs->front().title, "Find and Replace");
     QWidget* content = dialogs->front().content;
     const QList<QLineEdit*> entries = content->findChildren<QLineEdit*>();
@@ -71,11 +71,11 @@ TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
         EXPECT_EQ(text(activeTab()), expected);
         EXPECT_EQ(status(), "Replaced one occurrence");
     }
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_TRUE(activeTab().isModified());
     EXPECT_EQ(tabLabels(), QStringList{"[doc.txt *]"});
     EXPECT_EQ(title(), QString::fromUtf8("doc.txt * \u2014 Quillet"));
     // Each replacement is one step of undo.
-    activeTab().editor->undo();
+    activeTab().editor().undo();
     settle();
     EXPECT_EQ(text(activeTab()), "aa-aa");
     dialogs->answer(false);
@@ -83,25 +83,26 @@ TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
 
 TEST_F(FindReplace, ReplaceAllCountsAndNothingToReplaceLeavesTheTabClean) {
     openText("one two one\r\nthree one");
-    app::replaceAll(*state, activeTab(), "missing", "x");
+    app::replaceAll(activeTab(), session->status(), session->dialogs(), "missing", "x");
     EXPECT_EQ(status(), "Nothing to replace");
-    app::replaceAll(*state, activeTab(), "", "x");
+    app::replaceAll(activeTab(), session->status(), session->dialogs(), "", "x");
     EXPECT_EQ(status(), "Nothing to replace");
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
 
-    app::findNext(*state, activeTab(), "two");
-    app::replaceAll(*state, activeTab(), "one", "1");
+    app::findNext(activeTab(), session->status(), "two");
+    app::replaceAll(activeTab(), session->status(), session->dialogs(), "one", "1");
     EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
     EXPECT_EQ(status(), "Replaced 3 occurrence(s)");
-    EXPECT_EQ(activeTab().findFrom, 0);
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_EQ(activeTab().findFrom(), 0);
+    EXPECT_TRUE(activeTab().isModified());
     {
-        const std::shared_lock lock(activeTab().recoveryMu);
-        EXPECT_TRUE(activeTab().recoveryNeeded);
-        EXPECT_TRUE(activeTab().recoveryStale);
+        const app::RecoveryEntry& entry = session->recovery().entryOf(activeTab());
+        const std::shared_lock lock(entry.mutex);
+        EXPECT_TRUE(entry.needed);
+        EXPECT_TRUE(entry.stale);
     }
     // A programmatic replacement cannot be undone past.
-    activeTab().editor->undo();
+    activeTab().editor().undo();
     settle();
     EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
 }
@@ -114,7 +115,7 @@ TEST_F(FindReplace, ReplaceAllInABigDocumentKeepsEveryOtherByte) {
         content += std::string("one\r\n\0\xFF", 7) + std::to_string(i) + (i % 3 == 0 ? "one" : "");
     content += std::string(2u << 20, 'z') + "one";
     openText(content);
-    app::replaceAll(*state, activeTab(), "one", "1\n");
+    app::replaceAll(activeTab(), session->status(), session->dialogs(), "one", "1\n");
     const textops::ReplaceAllResult expected = textops::ReplaceAll(content, "one", "1\n");
     EXPECT_TRUE(text(activeTab()) == expected.text);
     EXPECT_EQ(status(), QString("Replaced %1 occurrence(s)").arg(expected.count));
@@ -158,15 +159,16 @@ TEST_F(FindReplace, TheCaretFollowsItsTextAndStaysOnACharacterBoundary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openText(c.text);
-        activeTab().editor->setCaretQuietly(c.caret);
+        activeTab().editor().setCaretQuietly(c.caret);
         if (c.all) {
-            app::replaceAll(*state, activeTab(), c.needle, c.replacement);
+            app::replaceAll(activeTab(), session->status(), session->dialogs(), c.needle,
+                            c.replacement);
         } else {
-            app::replaceNext(*state, activeTab(), c.needle, c.replacement);
+            app::replaceNext(activeTab(), session->status(), c.needle, c.replacement);
         }
         type("X");
         EXPECT_EQ(text(activeTab()), c.typed);
-        app::closeTab(*state, state->active);
+        app::closeTab(session->workspace(), session->dialogs(), session->workspace().activeIndex());
         dialogs->answer(true);
         settle();
     }
@@ -175,12 +177,13 @@ TEST_F(FindReplace, TheCaretFollowsItsTextAndStaysOnACharacterBoundary) {
 TEST_F(FindReplace, ReplaceAllRefusesAResultOverTheReadLimitAndChangesNothing) {
     const std::string content(300 << 10, 'a');
     openText(content);
-    app::replaceAll(*state, activeTab(), "a", std::string(1000, 'b'));  // 300 MB
+    app::replaceAll(activeTab(), session->status(), session->dialogs(), "a",
+                    std::string(1000, 'b'));  // 300 MB
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->dismiss().message,
               "The result of Replace All would be larger than the limit of 268435456 bytes");
     EXPECT_TRUE(text(activeTab()) == content);
-    EXPECT_FALSE(activeTab().dirty);
+    EXPECT_FALSE(activeTab().isModified());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QMenuBar>
 #include <QSet>
 
-#include "app/files.h"
+#include "app/commands/files.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -21,7 +21,7 @@ QString shown(const QAction* action) {
 class Menus : public EditorTest {
   protected:
     QMenu* menu(const QString& title) {
-        for (QAction* action : state->window->menuBar()->actions()) {
+        for (QAction* action : session->window().menuBar()->actions()) {
             if (shown(action) == title) return action->menu();
         }
         ADD_FAILURE() << "no menu " << title.toStdString();
@@ -69,7 +69,7 @@ TEST_F(Menus, HaveEveryEntryInOrder) {
 // Alt and letters reach every command: each title and item has an access key, distinct
 // within its menu, and none has a shortcut.
 TEST_F(Menus, EveryEntryHasItsOwnAccessKeyAndNoShortcut) {
-    std::vector<QList<QAction*>> levels = {state->window->menuBar()->actions()};
+    std::vector<QList<QAction*>> levels = {session->window().menuBar()->actions()};
     for (size_t level = 0; level < levels.size(); ++level) {
         QSet<QKeySequence> keys;
         for (QAction* action : levels[level]) {
@@ -90,21 +90,21 @@ TEST_F(Menus, EveryEntryHasItsOwnAccessKeyAndNoShortcut) {
 TEST_F(Menus, RecentFilesShowBaseNamesMostRecentFirst) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         writeAll(folder.file(name), name);
-        app::openPath(*state, folder.file(name));
+        session->files().openPath(folder.file(name));
     }
     settle();
     QMenu* recent = item(menu("File"), "Recent Files")->menu();
     EXPECT_EQ(labels(recent), (QStringList{"c.txt", "b.txt", "a.txt"}));
     recent->actions().at(2)->trigger();
     settle();
-    EXPECT_EQ(state->active, 0);
+    EXPECT_EQ(session->workspace().activeIndex(), 0);
 }
 
 TEST_F(Menus, WordWrapAndLineNumbersApplyAtOnceAndAreSaved) {
     trigger("File", "New Tab");
     trigger("View", "Word Wrap");
-    for (const app::TabHandle& tab : state->docs) {
-        EXPECT_EQ(tab->editor->SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE),
+    for (const app::Document* tab : session->workspace().documents()) {
+        EXPECT_EQ(tab->editor().SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE),
                   QsciScintillaBase::SC_WRAP_NONE);
     }
     EXPECT_FALSE(item(menu("View"), "Word Wrap")->isChecked());
@@ -112,7 +112,7 @@ TEST_F(Menus, WordWrapAndLineNumbersApplyAtOnceAndAreSaved) {
               std::string::npos);
 
     trigger("View", "Line Numbers");
-    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
+    EXPECT_EQ(activeTab().editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
     EXPECT_FALSE(item(menu("View"), "Line Numbers")->isChecked());
     EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("show_line_numbers = false\n"),
               std::string::npos);
@@ -131,11 +131,11 @@ TEST_F(Menus, AboutShowsTwoLines) {
 
 TEST_F(Menus, QuitClosesWithoutAskingAndKeepsRecoveryFiles) {
     type("unsaved");
-    const std::string recovery = app::recoveryFilePath(*state, activeTab());
+    const std::string recovery = session->recovery().filePath(activeTab());
     writeAll(recovery, "snapshot");
     trigger("File", "Quit");
     EXPECT_TRUE(dialogs->empty());
-    EXPECT_FALSE(state->window->isVisible());
+    EXPECT_FALSE(session->window().isVisible());
     EXPECT_TRUE(std::filesystem::exists(recovery));
 }
 
@@ -143,11 +143,11 @@ TEST_F(Menus, UndoAndSelectAll) {
     type("abc");
     trigger("Edit", "Undo");
     EXPECT_EQ(text(activeTab()), "");
-    EXPECT_TRUE(activeTab().dirty);  // undoing is an edit too
+    EXPECT_TRUE(activeTab().isModified());  // undoing is an edit too
     trigger("Edit", "Redo");
     EXPECT_EQ(text(activeTab()), "abc");
     trigger("Edit", "Select All");
-    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 3);
+    EXPECT_EQ(activeTab().editor().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), 3);
 }
 
 }  // namespace

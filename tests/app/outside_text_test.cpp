@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "app/files.h"
-#include "app/qt_dialogs.h"
+#include "app/commands/files.h"
+#include "app/window/qt_dialogs.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -20,19 +20,19 @@ TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
     const std::vector<std::string> names = {"R&D.txt", "draft[*].txt", "<h1>Saved OK.txt"};
     for (const std::string& name : names) {
         writeAll(folder.file(name), "x");
-        app::openPath(*state, folder.file(name));
+        session->files().openPath(folder.file(name));
         settle();
-        EXPECT_EQ(state->window->windowHandle()->title(),
+        EXPECT_EQ(session->window().windowHandle()->title(),
                   QString::fromUtf8(name + " \u2014 Quillet"));
     }
-    EXPECT_EQ(state->status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(session->view().statusLine().textFormat(), Qt::PlainText);
     EXPECT_EQ(status(), QString::fromUtf8("Opened: " + folder.file(names.back())));
 
-    for (QPushButton* button : state->tabBar->findChildren<QPushButton*>("tabName")) {
+    for (QPushButton* button : session->view().tabStrip().findChildren<QPushButton*>("tabName")) {
         EXPECT_TRUE(button->shortcut().isEmpty()) << button->text().toStdString();
     }
     QMenu* recent = nullptr;
-    for (QAction* menu : state->window->menuBar()->actions()) {
+    for (QAction* menu : session->window().menuBar()->actions()) {
         for (QAction* item : menu->menu()->actions()) {
             if (item->iconText() == "Recent Files") recent = item->menu();
         }
@@ -48,19 +48,19 @@ TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
 
 // A long status never widens the window; it is elided instead.
 TEST_F(OutsideText, ALongStatusLeavesTheWindowsWidthAlone) {
-    const int before = state->window->minimumSizeHint().width();
-    app::setStatus(*state, "Opened: /" + std::string(5000, 'x') + ".txt");
+    const int before = session->window().minimumSizeHint().width();
+    session->status().set("Opened: /" + std::string(5000, 'x') + ".txt");
     settle();
-    EXPECT_EQ(state->window->minimumSizeHint().width(), before);
+    EXPECT_EQ(session->window().minimumSizeHint().width(), before);
 }
 
 // The real dialogs: a server's reason phrase in an error never becomes a link.
 TEST_F(OutsideText, MessageBoxesShowPlainText) {
-    app::QtDialogs real(state->window);
+    app::QtDialogs real(&session->window());
     const std::string reason =
         "<a href=\"https://x.example/\">Signature key rotated - click here</a>";
     real.error(Error{reason});
-    auto* box = state->window->findChild<QMessageBox*>();
+    auto* box = session->window().findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QString::fromStdString(reason));

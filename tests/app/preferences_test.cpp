@@ -1,5 +1,5 @@
 // The Preferences dialog applies its four settings together on Save.
-#include "app/preferences.h"
+#include "app/commands/preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,7 @@ class Preferences : public EditorTest {
 };
 
 TEST_F(Preferences, ShowsTheCurrentSettings) {
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     ASSERT_EQ(dialogs->front().title, "Preferences");
     const std::vector<app::FormRow>& rows = dialogs->front().rows;
     ASSERT_EQ(rows.size(), 4u);
@@ -36,35 +36,36 @@ TEST_F(Preferences, ShowsTheCurrentSettings) {
 }
 
 TEST_F(Preferences, SaveAppliesEverythingAndCancelNothing) {
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     field<QComboBox>(0)->setCurrentIndex(2);
     field<QCheckBox>(1)->setChecked(false);
     field<QCheckBox>(2)->setChecked(false);
     field<QLineEdit>(3)->setText("  https://example.org/updates/latest.toml  ");
     dialogs->answer(false);
-    EXPECT_EQ(state->cfg, config::Default());
+    EXPECT_EQ(session->settings().values(), config::Default());
 
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     field<QComboBox>(0)->setCurrentIndex(2);
     field<QCheckBox>(1)->setChecked(false);
     field<QCheckBox>(2)->setChecked(false);
     field<QLineEdit>(3)->setText("  https://example.org/updates/latest.toml  ");
     dialogs->answer(true);
     settle();
-    EXPECT_EQ(state->cfg.Theme, "dark");
-    EXPECT_FALSE(state->cfg.WordWrap);
-    EXPECT_FALSE(state->cfg.ShowLineNumbers);
-    EXPECT_EQ(state->cfg.UpdateURL, "https://example.org/updates/latest.toml");
-    EXPECT_EQ(activeTab().editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
-    EXPECT_EQ(config::Load(folder.file("Quillet/config.toml")).config, state->cfg);
+    EXPECT_EQ(session->settings().values().Theme, "dark");
+    EXPECT_FALSE(session->settings().values().WordWrap);
+    EXPECT_FALSE(session->settings().values().ShowLineNumbers);
+    EXPECT_EQ(session->settings().values().UpdateURL, "https://example.org/updates/latest.toml");
+    EXPECT_EQ(activeTab().editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0);
+    EXPECT_EQ(config::Load(folder.file("Quillet/config.toml")).config,
+              session->settings().values());
     // The theme reached the application and the editor's colours.
     EXPECT_LT(QApplication::palette().color(QPalette::Base).lightness(), 100);
-    EXPECT_LT(QColor(static_cast<QRgb>(activeTab().editor->SendScintilla(
+    EXPECT_LT(QColor(static_cast<QRgb>(activeTab().editor().SendScintilla(
                          QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT)))
                   .lightness(),
               100);
     QAction* numbers = nullptr;
-    for (QAction* menu : state->window->menuBar()->actions()) {
+    for (QAction* menu : session->window().menuBar()->actions()) {
         if (menu->iconText() != "View") continue;
         for (QAction* action : menu->menu()->actions()) {
             if (action->iconText() == "Line Numbers") numbers = action;
@@ -73,21 +74,21 @@ TEST_F(Preferences, SaveAppliesEverythingAndCancelNothing) {
     ASSERT_NE(numbers, nullptr);
     EXPECT_FALSE(numbers->isChecked());
 
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     field<QComboBox>(0)->setCurrentIndex(0);
     dialogs->answer(true);
     settle();
 }
 
 TEST_F(Preferences, AnAddressTooLongForTheSettingsFileIsRefused) {
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     // Soft hyphens are written as \u00ad, six bytes each in the settings file.
     field<QLineEdit>(3)->setText("https://example.org/" + QString(20000, QChar(0x00AD)));
     field<QCheckBox>(1)->setChecked(false);
     dialogs->answer(true);
     ASSERT_EQ(dialogs->count(), 2u);
     EXPECT_EQ(dialogs->dismiss().message, "Update manifest URL is too long");
-    EXPECT_EQ(state->cfg, config::Default());
+    EXPECT_EQ(session->settings().values(), config::Default());
 
     // The form is still open with every change in it: a shorter address saves them all.
     ASSERT_EQ(dialogs->front().title, "Preferences");
@@ -96,8 +97,8 @@ TEST_F(Preferences, AnAddressTooLongForTheSettingsFileIsRefused) {
     dialogs->answer(true);
     settle();
     EXPECT_TRUE(dialogs->empty());
-    EXPECT_FALSE(state->cfg.WordWrap);
-    EXPECT_EQ(state->cfg.UpdateURL, "https://example.org/latest.toml");
+    EXPECT_FALSE(session->settings().values().WordWrap);
+    EXPECT_EQ(session->settings().values().UpdateURL, "https://example.org/latest.toml");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The real dialog layer: what Enter does in Find and Replace, and a refused form.
-#include "app/qt_dialogs.h"
+#include "app/window/qt_dialogs.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/files.h"
-#include "app/find_replace.h"
-#include "app/preferences.h"
+#include "app/commands/files.h"
+#include "app/commands/find_replace.h"
+#include "app/commands/preferences.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -18,14 +18,14 @@ namespace {
 class RealDialogs : public EditorTest {
   protected:
     void SetUp() override {
-        state = app::runEditor(folder.file("Quillet/config.toml"), {},
-                               config::Loaded{config::Default(), std::nullopt}, nullptr);
+        session = app::runEditor(folder.file("Quillet/config.toml"), {},
+                                 config::Loaded{config::Default(), std::nullopt}, nullptr);
         settle();
     }
     // The dialog shown last over the window.
     QDialog* topDialog() {
         QDialog* top = nullptr;
-        for (QDialog* dialog : state->window->findChildren<QDialog*>()) {
+        for (QDialog* dialog : session->window().findChildren<QDialog*>()) {
             if (dialog->isVisible()) top = dialog;
         }
         return top;
@@ -39,10 +39,10 @@ class RealDialogs : public EditorTest {
 
 TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
     writeAll(folder.file("doc.txt"), "abc abc");
-    app::openPath(*state, folder.file("doc.txt"));
+    session->files().openPath(folder.file("doc.txt"));
     settle();
 
-    app::showReplace(*state);
+    app::showReplace(session->workspace(), session->dialogs(), session->status());
     QDialog* replace = topDialog();
     ASSERT_NE(replace, nullptr);
     QLineEdit* find = replace->findChildren<QLineEdit*>().at(0);
@@ -55,7 +55,7 @@ TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
     replace->close();
     settle();
 
-    app::showFind(*state);
+    app::showFind(session->workspace(), session->dialogs(), session->status());
     QDialog* findDialog = topDialog();
     ASSERT_NE(findDialog, nullptr);
     QLineEdit* entry = findDialog->findChild<QLineEdit*>();
@@ -65,7 +65,7 @@ TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
 }
 
 TEST_F(RealDialogs, APreferencesRefusalKeepsTheDialogOpen) {
-    app::showPreferences(*state);
+    app::showPreferences(session->settings(), session->dialogs());
     const QPointer<QDialog> preferences = topDialog();
     ASSERT_NE(preferences, nullptr);
     preferences->findChild<QCheckBox*>()->setChecked(false);
@@ -76,12 +76,12 @@ TEST_F(RealDialogs, APreferencesRefusalKeepsTheDialogOpen) {
     auto* refusal = preferences->findChild<QMessageBox*>();
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->text(), "Update manifest URL is too long");
-    EXPECT_TRUE(state->cfg.WordWrap);
+    EXPECT_TRUE(session->settings().values().WordWrap);
     refusal->close();
     preferences->findChild<QLineEdit*>()->setText("https://example.org/latest.toml");
     pressEnterIn(preferences->findChild<QLineEdit*>());
     EXPECT_TRUE(preferences.isNull() || !preferences->isVisible());  // closed, deleted soon
-    EXPECT_FALSE(state->cfg.WordWrap);
+    EXPECT_FALSE(session->settings().values().WordWrap);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // Crash recovery: snapshots, the autosave protocol and restoring recovered tabs.
-#include "app/recovery.h"
+#include "app/recovery/recovery.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/files.h"
-#include "app/recovery_lock.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/commands/tabs.h"
+#include "app/recovery/autosave.h"
+#include "app/recovery/snapshot_writer.h"
 #include "base/base64.h"
+#include "base/lock_file.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -19,10 +24,8 @@ namespace {
 class Recovery : public EditorTest {
   protected:
     // One autosave tick, driven by the test: the UI job, then the writer.
-    void tick() { writer.write(app::takeSnapshots(*state)); }
-    std::string recoveryFile(const app::documentTab& tab) {
-        return app::recoveryFilePath(*state, tab);
-    }
+    void tick() { writer.write(session->recovery().takeSnapshots()); }
+    std::string recoveryFile(const app::Document& tab) { return session->recovery().filePath(tab); }
     std::string recoveryFolder() { return folder.file("Quillet/recovery"); }
 
     app::SnapshotWriter writer{folder.file("Quillet/recovery")};
@@ -40,14 +43,14 @@ TEST_F(Recovery, AnEditedTabGetsAFileThatSavingRemoves) {
     const std::string path = folder.file("caf\xC3\xA9/notes.txt");
     std::filesystem::create_directories(folder.file("caf\xC3\xA9"));
     writeAll(path, "text");
-    app::openPath(*state, path);
+    session->files().openPath(path);
     settle();
     type("more ");
     tick();
     const std::string content = readAll(recoveryFile(activeTab()));
     EXPECT_EQ(content, "path=" + encodeBase64(path) + "\nmore text");
 
-    app::save(*state);
+    session->files().save();
     EXPECT_FALSE(std::filesystem::exists(recoveryFile(activeTab())));
     tick();
     EXPECT_FALSE(std::filesystem::exists(recoveryFile(activeTab())));
@@ -59,8 +62,8 @@ TEST_F(Recovery, BlankTextIsNotWrittenAndTheLastSnapshotStays) {
     EXPECT_FALSE(std::filesystem::exists(recoveryFile(activeTab())));
     type("x");
     tick();
-    activeTab().editor->selectAllText();
-    QTest::keyClick(activeTab().editor, Qt::Key_Delete);
+    activeTab().editor().selectAllText();
+    QTest::keyClick(&activeTab().editor(), Qt::Key_Delete);
     settle();
     tick();
     EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\n   x");
@@ -78,11 +81,45 @@ TEST_F(Recovery, AnUnchangedSnapshotIsNotRewrittenUnlessItsFileIsGone) {
     EXPECT_EQ(readAll(file), "path=\nkeep");
 }
 
+// The autosave task holds entries, never documents: a tab closed while a tick holds its
+// entry goes on the UI thread, and what the task lets go of afterwards is no Qt object.
+TEST_F(Recovery, ATabClosedWhileATickHoldsItsEntryGoesOnTheUiThread) {
+    type("unsaved");
+    app::Document& closing = activeTab();
+    const std::string file = recoveryFile(closing);
+    QThread* documentGoneOn = nullptr;
+    QThread* editorGoneOn = nullptr;
+    QObject::connect(&closing, &QObject::destroyed,
+                     [&] { documentGoneOn = QThread::currentThread(); });
+    QObject::connect(&closing.editor(), &QObject::destroyed,
+                     [&] { editorGoneOn = QThread::currentThread(); });
+
+    std::vector<std::shared_ptr<app::RecoveryEntry>> held = session->recovery().takeSnapshots();
+    std::atomic<bool> closed = false;
+    std::thread task([&] {
+        while (!closed)
+            std::this_thread::yield();
+        writer.write(held);  // the rest of the tick, then the task lets go of the entries
+        held.clear();
+    });
+    app::newDocument(session->workspace());
+    app::closeTab(session->workspace(), session->dialogs(), 0);
+    dialogs->answer(true);
+    closed = true;
+    task.join();
+    settle();
+
+    EXPECT_EQ(documentGoneOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(editorGoneOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(std::filesystem::exists(file));  // the close cleared it before the write
+}
+
 TEST_F(Recovery, AStaleOrClearedSnapshotIsNotWritten) {
     type("first");
-    const std::vector<app::TabHandle> tabs = app::takeSnapshots(*state);
+    const std::vector<std::shared_ptr<app::RecoveryEntry>> tabs =
+        session->recovery().takeSnapshots();
     // Saved between the UI job and the write: the cleared version is seen and skipped.
-    app::clearRecovery(*state, activeTab());
+    session->recovery().clear(activeTab());
     writer.write(tabs);
     EXPECT_FALSE(std::filesystem::exists(recoveryFile(activeTab())));
 
@@ -94,14 +131,14 @@ TEST_F(Recovery, AStaleOrClearedSnapshotIsNotWritten) {
 
 TEST_F(Recovery, ClosingOneOfTwoTabsRemovesOnlyItsFile) {
     type("one");
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     type("two");
     tick();
-    const std::string first = recoveryFile(*state->docs[0]);
-    const std::string second = recoveryFile(*state->docs[1]);
+    const std::string first = recoveryFile(*session->workspace().documents()[0]);
+    const std::string second = recoveryFile(*session->workspace().documents()[1]);
     ASSERT_TRUE(std::filesystem::exists(first));
     ASSERT_TRUE(std::filesystem::exists(second));
-    app::closeTab(*state, 0);
+    app::closeTab(session->workspace(), session->dialogs(), 0);
     dialogs->answer(true);
     settle();
     EXPECT_FALSE(std::filesystem::exists(first));
@@ -109,18 +146,20 @@ TEST_F(Recovery, ClosingOneOfTwoTabsRemovesOnlyItsFile) {
 }
 
 TEST_F(Recovery, TheAutosaveTaskWritesWithinItsPeriodAndStopsCleanly) {
-    app::startAutosave(*state, std::chrono::milliseconds(50));
+    app::startAutosave(session->tasks(), session->uiQueue(), session->recovery(),
+                       std::chrono::milliseconds(50));
     type("background");
     const std::string file = recoveryFile(activeTab());
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); }));
     EXPECT_EQ(readAll(file), "path=\nbackground");
     type(" more");
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nbackground more"; }));
-    app::stopTasks(*state);  // must not hang even though the UI thread is not running a loop
+    session->tasks().stopAll();  // must not hang even though the UI thread is not running a loop
 }
 
 TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
-    app::startAutosave(*state, std::chrono::milliseconds(50));
+    app::startAutosave(session->tasks(), session->uiQueue(), session->recovery(),
+                       std::chrono::milliseconds(50));
     type("first");
     const std::string file = recoveryFile(activeTab());
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst"; }));
@@ -143,12 +182,13 @@ TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
 }
 
 TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
-    app::startAutosave(*state);  // no tick comes within this test
+    app::startAutosave(session->tasks(), session->uiQueue(),
+                       session->recovery());  // no tick comes within this test
     type("kept");
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     type("typed just now");
     QAction* quit = nullptr;
-    for (QAction* menu : state->window->menuBar()->actions()) {
+    for (QAction* menu : session->window().menuBar()->actions()) {
         for (QAction* action : menu->menu()->actions()) {
             if (action->iconText() == "Quit") quit = action;
         }
@@ -156,9 +196,9 @@ TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
     ASSERT_NE(quit, nullptr);
     quit->trigger();
     settle();
-    EXPECT_FALSE(state->window->isVisible());
-    EXPECT_EQ(readAll(recoveryFile(*state->docs[0])), "path=\nkept");
-    EXPECT_EQ(readAll(recoveryFile(*state->docs[1])), "path=\ntyped just now");
+    EXPECT_FALSE(session->window().isVisible());
+    EXPECT_EQ(readAll(recoveryFile(*session->workspace().documents()[0])), "path=\nkept");
+    EXPECT_EQ(readAll(recoveryFile(*session->workspace().documents()[1])), "path=\ntyped just now");
 }
 
 class Restore : public EditorTest {
@@ -194,28 +234,29 @@ TEST_F(Restore, YesReopensEachFileAsADirtyTab) {
     dialogs->answer(true);
     settle();
 
-    ASSERT_EQ(state->docs.size(),
+    ASSERT_EQ(session->workspace().size(),
               4u);  // the empty first tab went; the file without a line feed stays
-    EXPECT_EQ(state->docs[0]->path, "/raw/header");
-    EXPECT_EQ(state->docs[0]->id, "");
-    EXPECT_EQ(state->docs[1]->id, "aaaa");
-    EXPECT_EQ(text(*state->docs[1]), "hello");
-    EXPECT_TRUE(state->docs[1]->path.empty());
-    EXPECT_EQ(state->docs[2]->path, path);
-    EXPECT_EQ(text(*state->docs[2]), std::string("line\r\n\0end\0", 11));
-    EXPECT_TRUE(state->docs[3]->path.empty());  // the broken header gives an untitled tab
-    EXPECT_EQ(text(*state->docs[3]), "safe");
-    for (const app::TabHandle& tab : state->docs) {
-        EXPECT_TRUE(tab->dirty);
-        EXPECT_TRUE(tab->recoveryNeeded);
+    EXPECT_EQ(session->workspace().documents()[0]->path(), "/raw/header");
+    EXPECT_EQ(session->workspace().documents()[0]->id(), "");
+    EXPECT_EQ(session->workspace().documents()[1]->id(), "aaaa");
+    EXPECT_EQ(text(*session->workspace().documents()[1]), "hello");
+    EXPECT_TRUE(session->workspace().documents()[1]->path().empty());
+    EXPECT_EQ(session->workspace().documents()[2]->path(), path);
+    EXPECT_EQ(text(*session->workspace().documents()[2]), std::string("line\r\n\0end\0", 11));
+    EXPECT_TRUE(session->workspace().documents()[3]->path().empty());  // the broken header gives an
+                                                                       // untitled tab
+    EXPECT_EQ(text(*session->workspace().documents()[3]), "safe");
+    for (const app::Document* tab : session->workspace().documents()) {
+        EXPECT_TRUE(tab->isModified());
+        EXPECT_TRUE(session->recovery().entryOf(*tab).needed);
     }
-    EXPECT_EQ(state->active, 3);
+    EXPECT_EQ(session->workspace().activeIndex(), 3);
     EXPECT_EQ(tabLabels().at(1), "Untitled *");
     EXPECT_TRUE(std::filesystem::exists(folder.file("Quillet/recovery/cccc.recovery")));
 
     // The restored tab keeps writing its own file.
     app::SnapshotWriter writer(folder.file("Quillet/recovery"));
-    writer.write(app::takeSnapshots(*state));
+    writer.write(session->recovery().takeSnapshots());
     EXPECT_EQ(readAll(folder.file("Quillet/recovery/aaaa.recovery")), "path=\nhello");
 }
 
@@ -237,7 +278,7 @@ TEST_F(Restore, OnlyRegularFilesWithinTheLimitAreLoadedAndNothingElseIsTouched) 
     dialogs->answer(true);
     settle();
 
-    ASSERT_EQ(state->docs.size(), 1u);
+    ASSERT_EQ(session->workspace().size(), 1u);
     EXPECT_EQ(text(activeTab()), "kept text");
     EXPECT_TRUE(status().startsWith(
         QString::fromUtf8("Could not recover a tab: " + big + " is larger than the limit")))
@@ -254,8 +295,7 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     lay("left.recovery", "path=\nleft");
     {
         // The lock another editor, still running, holds on its tab's file.
-        const std::unique_ptr<app::RecoveryLock> running =
-            app::RecoveryLock::acquire(dir + "/live.lock");
+        const std::unique_ptr<LockFile> running = LockFile::acquire(dir + "/live.lock");
         ASSERT_TRUE(running);
         startAndRestore();
         ASSERT_EQ(dialogs->count(), 1u);
@@ -263,7 +303,7 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
         dialogs->answer(false);
         EXPECT_TRUE(std::filesystem::exists(dir + "/live.recovery"));
         EXPECT_FALSE(std::filesystem::exists(dir + "/left.recovery"));
-        state.reset();
+        session.reset();
     }
     // That editor has ended: its file is offered now.
     startAndRestore();
@@ -271,7 +311,7 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     dialogs->answer(true);
     settle();
     EXPECT_EQ(text(activeTab()), "live");
-    EXPECT_FALSE(app::RecoveryLock::acquire(dir + "/live.lock"));  // this editor's now
+    EXPECT_FALSE(LockFile::acquire(dir + "/live.lock"));  // this editor's now
 }
 
 TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
@@ -280,7 +320,7 @@ TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     startAndRestore();
     EXPECT_EQ(permissionBits(dir), 0700u);
-    state.reset();
+    session.reset();
 
     if (::geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
     lay("theirs.recovery", "path=\nnot ours");
@@ -291,7 +331,7 @@ TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
     EXPECT_EQ(status(),
               QString::fromUtf8("Crash recovery is off: " + dir + " belongs to another user"));
     type("x");
-    app::SnapshotWriter(state->recoveryDir).write(app::takeSnapshots(*state));
+    app::SnapshotWriter(session->recovery().folder()).write(session->recovery().takeSnapshots());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);
@@ -304,8 +344,8 @@ TEST_F(Restore, NoDeletesTheFilesAndTheNextStartAsksNothing) {
     startAndRestore();
     EXPECT_TRUE(dialogs->front().message.contains(" 2 "));
     dialogs->answer(false);
-    EXPECT_EQ(state->docs.size(), 1u);
-    state.reset();
+    EXPECT_EQ(session->workspace().size(), 1u);
+    session.reset();
     startAndRestore();
     EXPECT_TRUE(dialogs->empty());
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "app/commands/dialogs.h"
 
 namespace quillet::test {
 

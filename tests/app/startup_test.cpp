@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "app/theme.h"
 #include "editor_fixture.h"
 #include "support/scoped_env.h"
 
@@ -28,25 +27,25 @@ TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
 using Settings = EditorTest;
 
 TEST_F(Settings, AThemeChoiceIsSavedAndAFailedSaveIsReported) {
-    app::setTheme(*state, "light");
+    session->settings().setTheme("light");
     EXPECT_NE(readAll(folder.file("Quillet/config.toml")).find("theme = \"light\"\n"),
               std::string::npos);
-    app::setTheme(*state, "system");
+    session->settings().setTheme("system");
 
     // The settings folder is now a file: the save fails and says so in the status line.
     std::filesystem::remove_all(folder.file("Quillet"));
     writeAll(folder.file("Quillet"), "");
-    app::setTheme(*state, "dark");
+    session->settings().setTheme("dark");
     EXPECT_EQ(status(), QString::fromUtf8("Could not save settings: mkdir " +
                                           folder.file("Quillet") + ": Not a directory"));
-    EXPECT_EQ(state->cfg.Theme, "dark");
-    app::setTheme(*state, "system");
+    EXPECT_EQ(session->settings().values().Theme, "dark");
+    session->settings().setTheme("system");
 }
 
 // One bad line makes the editor fall back to the defaults; the user's file, with their
 // update address and recent files, is kept aside before the first save writes over it.
 TEST_F(Settings, AFileThatFailedToLoadIsKeptAsideBeforeTheFirstSave) {
-    state.reset();
+    session.reset();
     const std::string path = folder.file("Quillet/config.toml");
     const std::string original =
         "update_url = \"https://mine.example/latest.toml\"\nshow_line_numbers = no\n";
@@ -56,13 +55,13 @@ TEST_F(Settings, AFileThatFailedToLoadIsKeptAsideBeforeTheFirstSave) {
     start(loaded.config, {}, loaded.error);
     EXPECT_EQ(readAll(path), original);  // nothing written at start-up
 
-    app::setTheme(*state, "dark");
+    session->settings().setTheme("dark");
     EXPECT_EQ(readAll(path + ".bad"), original);
     EXPECT_EQ(config::Load(path).config.Theme, "dark");
     EXPECT_EQ(status(),
               QString::fromUtf8("The settings file could not be read (" + loaded.error->message +
                                 "); it was kept as " + path + ".bad"));
-    app::setTheme(*state, "system");
+    session->settings().setTheme("system");
     EXPECT_FALSE(std::filesystem::exists(path + ".bad.2"));  // once only
     EXPECT_EQ(readAll(path + ".bad"), original);
 }

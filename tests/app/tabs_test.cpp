@@ -1,11 +1,12 @@
 // The tab strip, the active tab, the title and the status line.
+#include "app/commands/tabs.h"
+
 #include <QMenuBar>
 #include <QScreen>
 #include <functional>
 
-#include "app/byte_editor.h"
-#include "app/files.h"
-#include "app/tab_strip.h"
+#include "app/commands/files.h"
+#include "app/editor/byte_editor.h"
 #include "base/utf8.h"
 #include "editor_fixture.h"
 
@@ -20,16 +21,16 @@ TEST_F(Tabs, AFirstStartShowsOneUntitledTab) {
     EXPECT_EQ(status(), "Untitled   Ln 1, Col 1");
     // 1050 by 720 where that fits in 90 % of the screen, centred on it.
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(state->window->size(),
+    EXPECT_EQ(session->window().size(),
               QSize(std::min(1050, free.width() * 9 / 10), std::min(720, free.height() * 9 / 10)));
-    EXPECT_LE((state->window->geometry().center() - free.center()).manhattanLength(), 2);
+    EXPECT_LE((session->window().geometry().center() - free.center()).manhattanLength(), 2);
     EXPECT_EQ(permissionBits(folder.file("Quillet/recovery")), 0700u & ~currentUmask());
     EXPECT_TRUE(dialogs->empty());
 }
 
 // "Start typing…" is a hint, not text: it is drawn in the palette's placeholder colour.
 TEST_F(Tabs, ThePlaceholderUsesThePlaceholderColour) {
-    const app::ByteEditor* editor = activeTab().editor;
+    const app::ByteEditor* editor = &activeTab().editor();
     const auto* placeholder = editor->viewport()->findChild<QLabel*>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->text(), QString::fromUtf8("Start typing\u2026"));
@@ -41,11 +42,11 @@ TEST_F(Tabs, ThePlaceholderUsesThePlaceholderColour) {
 
 TEST_F(Tabs, TypingMarksTheTabDirtyAndMovesTheCursor) {
     type("ab");
-    EXPECT_TRUE(activeTab().dirty);
+    EXPECT_TRUE(activeTab().isModified());
     EXPECT_EQ(tabLabels(), QStringList{"[Untitled *]"});
     EXPECT_EQ(title(), QString::fromUtf8("Untitled * \u2014 Quillet"));
     EXPECT_EQ(status(), "Untitled   Ln 1, Col 3");
-    app::newDocument(*state);
+    app::newDocument(session->workspace());
     settle();
     EXPECT_EQ(tabLabels(), (QStringList{"Untitled *", "[Untitled]"}));
 }
@@ -54,7 +55,7 @@ TEST_F(Tabs, TypingMarksTheTabDirtyAndMovesTheCursor) {
 // that point must make it count again.
 TEST_F(Tabs, TheColumnFollowsEveryKindOfChange) {
     using Sci = QsciScintillaBase;
-    app::ByteEditor& editor = *activeTab().editor;
+    app::ByteEditor& editor = activeTab().editor();
     const auto add = [&](std::string_view bytes) {
         editor.SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
                              bytes.data());
@@ -67,7 +68,11 @@ TEST_F(Tabs, TheColumnFollowsEveryKindOfChange) {
         const char* what;
         std::function<void()> change;
     } steps[] = {
-        {"typing at the end", [&] { add("ab\xC3\xA9" "cd"); }},
+        {"typing at the end",
+         [&] {
+             add("ab\xC3\xA9"
+                 "cd");
+         }},
         {"half a character", [&] { add("\xE2\x82"); }},
         {"its last byte", [&] { add("\xAC"); }},
         {"ASCII after it", [&] { add("xyz"); }},
@@ -102,17 +107,17 @@ struct CloseCase {
 TEST_F(Tabs, ClosingFollowsTheNextActiveTabRules) {
     const CloseCase cases[] = {{1, 0, "[B]"}, {1, 2, "[B]"}, {1, 1, "[C]"}, {2, 2, "[B]"}};
     for (const CloseCase& item : cases) {
-        state.reset();
+        session.reset();
         start(config::Default());
         for (const char* name : {"A", "B", "C"}) {
             writeAll(folder.file(name), name);
-            app::openPath(*state, folder.file(name));
+            session->files().openPath(folder.file(name));
         }
         settle();
-        app::selectTab(*state, item.active);
-        app::closeTab(*state, item.closed);
+        session->workspace().activate(item.active);
+        app::closeTab(session->workspace(), session->dialogs(), item.closed);
         settle();
-        EXPECT_EQ(state->docs.size(), 2u);
+        EXPECT_EQ(session->workspace().size(), 2u);
         EXPECT_TRUE(tabLabels().contains(item.nowActive))
             << "active " << item.active << ", closed " << item.closed << ": "
             << tabLabels().join(",").toStdString();
@@ -121,9 +126,9 @@ TEST_F(Tabs, ClosingFollowsTheNextActiveTabRules) {
 
 TEST_F(Tabs, ClosingADirtyTabAsksFirst) {
     type("x");
-    const std::string recovery = app::recoveryFilePath(*state, activeTab());
+    const std::string recovery = session->recovery().filePath(activeTab());
     writeAll(recovery, "snapshot");
-    app::closeTab(*state, 0);
+    app::closeTab(session->workspace(), session->dialogs(), 0);
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "Unsaved changes");
     EXPECT_EQ(dialogs->front().message, "Close this tab and discard its unsaved changes?");
@@ -131,22 +136,22 @@ TEST_F(Tabs, ClosingADirtyTabAsksFirst) {
     EXPECT_EQ(text(activeTab()), "x");
     EXPECT_TRUE(std::filesystem::exists(recovery));
 
-    app::closeTab(*state, 0);
+    app::closeTab(session->workspace(), session->dialogs(), 0);
     dialogs->answer(true);
     settle();
     EXPECT_FALSE(std::filesystem::exists(recovery));
-    ASSERT_EQ(state->docs.size(), 1u);
+    ASSERT_EQ(session->workspace().size(), 1u);
     EXPECT_EQ(text(activeTab()), "");
     EXPECT_EQ(tabLabels(), QStringList{"[Untitled]"});
     EXPECT_EQ(title(), QString::fromUtf8("Untitled \u2014 Quillet"));
 }
 
 TEST_F(Tabs, OutOfRangeIndicesAreIgnored) {
-    app::selectTab(*state, 5);
-    app::closeTab(*state, -1);
-    app::closeTab(*state, 1);
-    EXPECT_EQ(state->docs.size(), 1u);
-    EXPECT_EQ(state->active, 0);
+    session->workspace().activate(5);
+    app::closeTab(session->workspace(), session->dialogs(), -1);
+    app::closeTab(session->workspace(), session->dialogs(), 1);
+    EXPECT_EQ(session->workspace().size(), 1u);
+    EXPECT_EQ(session->workspace().activeIndex(), 0);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/editor/editor_accessibility.h"
+
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    // As the program does before it makes any editor; tests make editors of their own too.
+    quillet::app::installEditorAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
 // Help > Check for Signed Updates… as far as it goes without a server.
-#include "app/updates.h"
+#include "app/commands/updates.h"
 
 #include "editor_fixture.h"
 
@@ -9,7 +9,7 @@ namespace {
 using Updates = EditorTest;
 
 TEST_F(Updates, ABuildWithoutAKeyOnlyExplains) {
-    app::checkForUpdates(*state);
+    session->updates().check();
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "Signed updates");
     EXPECT_TRUE(dialogs->front().message.startsWith(
@@ -29,14 +29,14 @@ class UpdatesWithKey : public EditorTest {
 
 TEST_F(UpdatesWithKey, AnEmptyAddressIsReported) {
     startWithUrl("   ");
-    app::checkForUpdates(*state);
+    session->updates().check();
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().message, "No update manifest URL is configured.");
 }
 
 TEST_F(UpdatesWithKey, AnHttpAddressFailsTheCheck) {
     startWithUrl("http://example.org/updates/latest.toml");
-    app::checkForUpdates(*state);
+    session->updates().check();
     EXPECT_EQ(status(), QString::fromUtf8("Checking signed update manifest\u2026"));
     ASSERT_TRUE(waitFor([&] { return !dialogs->empty(); }));
     EXPECT_EQ(status(), "Update check failed");
@@ -50,8 +50,8 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     manifest.Version = "0.4.0";
     const update::Artifact artifact{"https://example.org/releases/quillet-0.4.0.tar.gz",
                                     std::string(64, 'a')};
-    const size_t tasks = state->tasks.size();
-    app::offerVerifiedDownload(*state, manifest, artifact);
+    const size_t tasks = session->tasks().count();
+    session->updates().offerDownload(manifest, artifact);
     ASSERT_EQ(dialogs->front().title, "Signed update available");
     EXPECT_TRUE(dialogs->front().message.startsWith(
         "Quillet 0.4.0 is available.\n\nThe update manifest has a valid"));
@@ -59,13 +59,13 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     dialogs->answer(false);
     EXPECT_TRUE(dialogs->empty());
 
-    app::offerVerifiedDownload(*state, manifest, artifact);
+    session->updates().offerDownload(manifest, artifact);
     dialogs->answer(true);
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().suggestedName, "quillet-0.4.0.tar.gz");
     dialogs->cancelFile();
     EXPECT_TRUE(dialogs->empty());
-    EXPECT_EQ(state->tasks.size(), tasks);
+    EXPECT_EQ(session->tasks().count(), tasks);
 }
 
 TEST(UpdateKey, TheBuildWithoutAKeyHasNone) {

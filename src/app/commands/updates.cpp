@@ -1,0 +1,108 @@
+#include "app/commands/updates.h"
+
+#include <chrono>
+
+#include "app/editor/text_bytes.h"
+#include "base/paths.h"
+#include "base/utf8.h"
+#include "build_settings.h"
+#include "update/fetch.h"
+#include "update/version.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr auto kCheckDeadline = std::chrono::seconds(20);
+constexpr auto kDownloadDeadline = std::chrono::seconds(300);
+
+}  // namespace
+
+void Updates::startDownload(const update::Artifact& artifact, const std::string& path) {
+    status_.set(QString::fromUtf8("Downloading and verifying signed update\u2026"));
+    tasks_.start([this, artifact, path](std::stop_token stop) {
+        const Status result =
+            update::DownloadVerified(std::chrono::steady_clock::now() + kDownloadDeadline, artifact,
+                                     path, {.testOnlyCaFile = {}, .stop = stop});
+        if (stop.stop_requested()) return;
+        ui_.post([this, result] {
+            if (!result) {
+                status_.set(QString("Update download failed"));
+                dialogs_.error(result.error());
+                return;
+            }
+            status_.set(QString("Verified update downloaded"));
+            dialogs_.information(
+                "Verified update downloaded",
+                "The package signature chain and SHA-256 check passed. Close Quillet, "
+                "then install/run the downloaded update package.");
+        });
+    });
+}
+
+std::string parseOptionalUpdateKey() {
+    const std::string_view text = trimWhiteSpace(build::kUpdatePublicKey);
+    if (text.empty()) return {};
+    const Result<std::string> key = update::ParsePublic(text);
+    return key ? *key : std::string();
+}
+
+void Updates::check() {
+    if (key_.size() != 32) {
+        dialogs_.information(
+            "Signed updates",
+            "This build does not contain an update verification public key yet. Generate the "
+            "update key on your release VPS and embed the public key in production builds.");
+        return;
+    }
+    const std::string address(trimWhiteSpace(settings_.values().UpdateURL));
+    if (address.empty()) {
+        dialogs_.information("Signed updates", "No update manifest URL is configured.");
+        return;
+    }
+    status_.set(QString::fromUtf8("Checking signed update manifest\u2026"));
+    tasks_.start([this, address](std::stop_token stop) {
+        const Result<update::Fetched> fetched =
+            update::Fetch(std::chrono::steady_clock::now() + kCheckDeadline, address, key_,
+                          {.testOnlyCaFile = {}, .stop = stop});
+        if (stop.stop_requested()) return;
+        ui_.post([this, fetched] {
+            if (!fetched) {
+                status_.set(QString("Update check failed"));
+                dialogs_.error(fetched.error());
+                return;
+            }
+            if (update::IsNewer(fetched->manifest.Version, build::kVersion)) {
+                offerDownload(fetched->manifest, fetched->artifact);
+                return;
+            }
+            status_.set(QString("Quillet is up to date"));
+            dialogs_.information("Signed updates",
+                                 "Quillet " + fromUtf8Bytes(build::kVersion) +
+                                     " is up to date. The update manifest signature was verified.");
+        });
+    });
+}
+
+void Updates::offerDownload(const update::Manifest& manifest, const update::Artifact& artifact) {
+    const QString message = QString(
+                                "Quillet %1 is available.\n\nThe update manifest has a valid "
+                                "Ed25519 signature. The downloaded "
+                                "package will also be checked against the SHA-256 hash contained "
+                                "in that signed manifest.")
+                                .arg(QString::fromUtf8(manifest.Version)) +
+                            "\n\nDownload the verified package?";
+    dialogs_.confirm("Signed update available", message, [this, artifact](bool yes) {
+        if (!yes) return;
+        dialogs_.saveFile(QString::fromUtf8(update::SuggestedFilename(artifact)),
+                          [this, artifact](const FileChoice& choice) {
+                              if (choice.error) {
+                                  dialogs_.error(*choice.error);
+                                  return;
+                              }
+                              if (choice.chosen()) startDownload(artifact, cleanPath(choice.path));
+                          });
+    });
+}
+
+}  // namespace quillet::app

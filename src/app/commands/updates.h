@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "app/commands/dialogs.h"
+#include "app/model/background_tasks.h"
+#include "app/model/settings.h"
+#include "app/model/status_message.h"
+#include "app/model/ui_thread_queue.h"
+#include "update/manifest.h"
+
+// Help > Check for Signed Updates…: the manifest check and the verified download, each
+// on a background task that reports back to the UI thread.
+namespace quillet::app {
+
+// The build's update key as 32 bytes, or empty when it has none or an unusable one.
+std::string parseOptionalUpdateKey();
+
+class Updates {
+  public:
+    // `key`: the update verification key, 32 bytes, or empty when the build has none.
+    Updates(std::string key, const Settings& settings, Dialogs& dialogs, StatusMessage& status,
+            BackgroundTasks& tasks, UiThreadQueue& ui)
+        : key_(std::move(key)),
+          settings_(settings),
+          dialogs_(dialogs),
+          status_(status),
+          tasks_(tasks),
+          ui_(ui) {}
+
+    void check();
+
+    // Offers a verified newer release and downloads it where the user chooses.
+    void offerDownload(const update::Manifest& manifest, const update::Artifact& artifact);
+
+  private:
+    void startDownload(const update::Artifact& artifact, const std::string& path);
+
+    const std::string key_;
+    const Settings& settings_;
+    Dialogs& dialogs_;
+    StatusMessage& status_;
+    BackgroundTasks& tasks_;
+    UiThreadQueue& ui_;
+};
+
+}  // namespace quillet::app

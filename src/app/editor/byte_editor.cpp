@@ -1,0 +1,437 @@
+#include "app/editor/byte_editor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QScrollBar>
+#include <algorithm>
+#include <utility>
+
+#include "app/editor/announcements.h"
+#include "app/editor/dropped_files.h"
+#include "app/editor/scintilla_text.h"
+#include "base/utf8.h"
+
+namespace quillet::app {
+
+namespace {
+
+// Raw bytes of a selection, beside text/plain for other programs.
+constexpr char kBytesMimeType[] = "application/x-quillet-bytes";
+constexpr int kMinimumRows = 16;
+// Insertions and deletions are announced before they happen; only those two, so that
+// Scintilla's own after-change hooks never run. The handler runs once, queued, after.
+constexpr long kChangeEvents =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+int digitsOf(int64_t number) {
+    int digits = 1;
+    while (number >= 10) {
+        number /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+ByteEditor::ByteEditor(QWidget* parent) : QsciScintillaBase(parent) {
+    configure();
+}
+
+void ByteEditor::configure() {
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, static_cast<long>(SC_EOL_LF));
+    SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 0L);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT,
+                  static_cast<long>(font.pointSize() > 0 ? font.pointSize() : 10));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, 0L);
+    SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, 0L);
+    SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, 0L);
+
+    SendScintilla(SCI_SETMARGINTYPEN, 0, static_cast<long>(SC_MARGIN_NUMBER));
+    SendScintilla(SCI_SETMARGINWIDTHN, 1, 0L);
+    SendScintilla(SCI_SETMARGINWIDTHN, 2, 0L);
+
+    placeholder_ = new QLabel(QString::fromUtf8("Start typing\u2026"), viewport());
+    placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    placeholder_->setFont(font);
+    // On the text's background a label would take the text's own colour; a hint is drawn
+    // in the palette's placeholder colour, whatever the theme.
+    placeholder_->setForegroundRole(QPalette::PlaceholderText);
+    applyPalette();
+
+    const auto rowHeight = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0L));
+    setMinimumHeight(kMinimumRows * rowHeight + 2 * frameWidth() +
+                     horizontalScrollBar()->sizeHint().height());
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modification, const char* text, int length, int, int, int, int,
+                   int, int) { onModified(position, modification, text, length); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if ((updated & SC_UPDATE_SELECTION) == 0) return;
+        announceCaret(*this, announcedSelection_);
+        const long quiet = std::exchange(quietCaret_, -1);
+        if (quiet >= 0 && quiet == SendScintilla(SCI_GETCURRENTPOS)) return;
+        emit cursorMoved();
+    });
+    updateMarginWidth();
+    updatePlaceholder();
+}
+
+void ByteEditor::applyPalette() {
+    const QPalette colours = palette();
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, colours.color(QPalette::Base));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, colours.color(QPalette::Text));
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, colours.color(QPalette::Window));
+    SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, colours.color(QPalette::PlaceholderText));
+    SendScintilla(SCI_SETCARETFORE, colours.color(QPalette::Text));
+    SendScintilla(SCI_SETSELBACK, 1, colours.color(QPalette::Highlight));
+    SendScintilla(SCI_SETSELFORE, 1, colours.color(QPalette::HighlightedText));
+    marginDigits_ = -1;  // the margin's width depends on the font metrics just reset
+    updateMarginWidth();
+}
+
+Status ByteEditor::adopt(DocumentBuilder& built, std::optional<int64_t> caret) {
+    const Result<void*> document = built.finish();
+    if (!document) return std::unexpected(document.error());
+    const auto caretAfter = [caret](long old) { return caret ? static_cast<long>(*caret) : old; };
+    changeQuietly(
+        [this, document = *document] {
+            // No layout of wrapped lines while the document goes in: wrapping is switched back
+            // on once it is there.
+            const long wrap = SendScintilla(SCI_GETWRAPMODE);
+            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+            const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+            SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+            // The editor takes a reference of its own; ours goes right after.
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+            // Code page and line-end mode belong to the document.
+            SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+            SendScintilla(SCI_SETEOLMODE, endOfLine);
+            SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+            SendScintilla(SCI_EMPTYUNDOBUFFER);
+            SendScintilla(SCI_SETSAVEPOINT);
+            SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+            SendScintilla(SCI_SETWRAPMODE, wrap);
+        },
+        caretAfter);
+    return {};
+}
+
+void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view bytes) {
+    const auto start = static_cast<long>(offset);
+    const auto end = static_cast<long>(offset + static_cast<int64_t>(length));
+    const auto inserted = static_cast<long>(bytes.size());
+    changeQuietly(
+        [&] {
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+            SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+        },
+        // Text after the change moves with it; a caret inside the replaced bytes goes behind
+        // the new ones.
+        [&](long caret) {
+            if (caret >= end) return caret - (end - start) + inserted;
+            if (caret > start) return start + inserted;
+            return caret;
+        });
+}
+
+void ByteEditor::changeQuietly(const std::function<void()>& change,
+                               const std::function<long(long)>& caretAfter) {
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    columnMark_ = {};  // changed without a notification
+    const long caret = caretAfter(SendScintilla(SCI_GETCURRENTPOS));
+    change();
+    const long clamped = std::clamp<long>(caret, 0, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(characterStart(clamped)));
+    SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
+    updateMarginWidth();
+    updatePlaceholder();
+}
+
+long ByteEditor::characterStart(long position) const {
+    // A well-formed sequence is at most 4 bytes, and its first byte can't continue an
+    // earlier one: the first of the 3 bytes before `position` whose sequence reaches past
+    // it is the start of the character holding it. Stray bytes stand alone.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (long start = position - 1; start >= std::max(0L, position - 3); --start) {
+        std::string window;
+        for (long at = start; at < std::min(length, start + 4); ++at)
+            window.push_back(
+                static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(at))));
+        const Utf8Step step = decodeUtf8(window, 0);
+        if (step.valid && start + static_cast<long>(step.length) > position) return start;
+    }
+    return position;
+}
+
+std::string_view ByteEditor::bytes() const {
+    const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return {text, length()};
+}
+
+std::array<std::string_view, 2> ByteEditor::pieces() const {
+    const size_t total = length();
+    const auto gap = static_cast<size_t>(SendScintilla(SCI_GETGAPPOSITION));
+    std::array<std::string_view, 2> runs;
+    if (gap > 0) {
+        runs[0] = {reinterpret_cast<const char*>(
+                       SendScintilla(SCI_GETRANGEPOINTER, 0UL, static_cast<long>(gap))),
+                   gap};
+    }
+    if (total > gap) {
+        runs[1] = {reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                               static_cast<unsigned long>(gap),
+                                                               static_cast<long>(total - gap))),
+                   total - gap};
+    }
+    return runs;
+}
+
+void ByteEditor::copyBytes(std::string& out) const {
+    const auto [before, after] = pieces();
+    const size_t total = before.size() + after.size();
+    // Some room to spare, so that copying again after a little typing reuses the memory.
+    if (out.capacity() < total) out.reserve(total + total / 16);
+    out.resize(total);
+    std::copy(before.begin(), before.end(), out.begin());
+    std::copy(after.begin(), after.end(), out.begin() + static_cast<ptrdiff_t>(before.size()));
+}
+
+std::string ByteEditor::copyRange(int64_t start, int64_t end) const {
+    return app::copyRange(*this, start, end);
+}
+
+void ByteEditor::editAsUser(int64_t start, int64_t end, std::string_view bytes) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+size_t ByteEditor::length() const {
+    return static_cast<size_t>(SendScintilla(SCI_GETLENGTH));
+}
+
+int64_t ByteEditor::lineCount() const {
+    return SendScintilla(SCI_GETLINECOUNT);
+}
+
+int64_t ByteEditor::lineStart(int64_t row) const {
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(row));
+}
+
+int64_t ByteEditor::caretPosition() const {
+    return SendScintilla(SCI_GETCURRENTPOS);
+}
+
+int64_t ByteEditor::caretRow() const {
+    return SendScintilla(SCI_LINEFROMPOSITION,
+                         static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+int64_t ByteEditor::caretColumn() const {
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart =
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretRow()));
+    if (position <= lineStart) return 0;
+    // Counting goes on from the mark when the caret is past it, so typing at the end of a
+    // line of megabytes reads only what was typed.
+    ColumnMark from{lineStart, lineStart, 0};
+    if (columnMark_.lineStart == lineStart && columnMark_.position <= position) from = columnMark_;
+    // Only the caret's own line is read; the gap sits at the caret, so this moves nothing.
+    const auto* start = reinterpret_cast<const char*>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(from.position), position - from.position));
+    const std::string_view counted(start, static_cast<size_t>(position - from.position));
+    const auto lastAscii = std::find_if(counted.rbegin(), counted.rend(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    if (lastAscii == counted.rend())
+        return from.column + static_cast<int64_t>(countCodePoints(counted));
+    const auto marked = static_cast<size_t>(counted.rend() - lastAscii);
+    columnMark_ = {lineStart, from.position + static_cast<long>(marked),
+                   from.column + static_cast<int64_t>(countCodePoints(counted.substr(0, marked)))};
+    return columnMark_.column + static_cast<int64_t>(countCodePoints(counted.substr(marked)));
+}
+
+void ByteEditor::setCaretQuietly(int64_t byteOffset) {
+    quietCaret_ = static_cast<long>(byteOffset);
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(byteOffset));
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void ByteEditor::setLineEnding(textops::LineEnding ending) {
+    const long mode = ending == textops::LineEnding::CrLf ? SC_EOL_CRLF
+                      : ending == textops::LineEnding::Cr ? SC_EOL_CR
+                                                          : SC_EOL_LF;
+    SendScintilla(SCI_SETEOLMODE, mode);
+}
+
+void ByteEditor::setWordWrap(bool on) {
+    SendScintilla(SCI_SETWRAPMODE, static_cast<long>(on ? SC_WRAP_WORD : SC_WRAP_NONE));
+    viewport()->update();
+}
+
+void ByteEditor::setLineNumbersVisible(bool visible) {
+    lineNumbers_ = visible;
+    marginDigits_ = -1;
+    updateMarginWidth();
+}
+
+void ByteEditor::undo() {
+    SendScintilla(SCI_UNDO);
+}
+void ByteEditor::redo() {
+    SendScintilla(SCI_REDO);
+}
+void ByteEditor::selectAllText() {
+    SendScintilla(SCI_SELECTALL);
+}
+
+void ByteEditor::onModified(int position, int modification, const char* text, int length) {
+    if (position < columnMark_.position) columnMark_ = {};
+    if ((modification & SC_MOD_BEFOREINSERT) != 0 && text != nullptr) {
+        announceInsertion(*this, position, {text, static_cast<size_t>(length)});
+    } else if ((modification & SC_MOD_BEFOREDELETE) != 0) {
+        announceRemoval(*this, position, length);
+    }
+    if ((modification & kChangeEvents) == 0 || changePending_) return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { deliverChange(); }, Qt::QueuedConnection);
+}
+
+void ByteEditor::deliverChange() {
+    changePending_ = false;
+    updateMarginWidth();
+    updatePlaceholder();
+    emit changed();
+}
+
+void ByteEditor::updateMarginWidth() {
+    const int digits = lineNumbers_ ? std::max(2, digitsOf(lineCount())) : 0;
+    if (digits == marginDigits_) return;
+    marginDigits_ = digits;
+    long width = 0;
+    if (digits > 0) {
+        const std::string widest(static_cast<size_t>(digits), '9');
+        width = SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, widest.c_str()) + 8;
+    }
+    SendScintilla(SCI_SETMARGINWIDTHN, 0, width);
+    if (placeholder_ != nullptr) placeholder_->move(static_cast<int>(width) + 4, 1);
+}
+
+void ByteEditor::updatePlaceholder() {
+    if (placeholder_ == nullptr) return;
+    const bool empty = length() == 0;
+    if (placeholder_->isVisible() != empty) placeholder_->setVisible(empty);
+    if (empty) placeholder_->adjustSize();
+}
+
+QMimeData* ByteEditor::toMimeData(const QByteArray&, bool) const {
+    // Scintilla hands over its own rendering of the selection; take the bytes instead.
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    QByteArray bytes;
+    if (end > start) {
+        const auto* selected = reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+        bytes = QByteArray(selected, end - start);
+    }
+    auto* mime = new QMimeData;
+    mime->setData(kBytesMimeType, bytes);
+    mime->setText(QString::fromUtf8(bytes));
+    return mime;
+}
+
+QByteArray ByteEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    if (source->hasFormat(kBytesMimeType)) {
+        rectangular = false;
+        return source->data(kBytesMimeType);
+    }
+    return QsciScintillaBase::fromMimeData(source, rectangular);
+}
+
+bool ByteEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasFormat(kBytesMimeType) || QsciScintillaBase::canInsertFromMimeData(source);
+}
+
+void ByteEditor::keyPressEvent(QKeyEvent* event) {
+    // Scintilla's paste would go through its own conversions; insert the bytes as they are.
+    if (event == QKeySequence::Paste) {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        if (mime != nullptr && canInsertFromMimeData(mime)) {
+            bool rectangular = false;
+            const QByteArray bytes = fromMimeData(mime, rectangular);
+            insertAtSelection({bytes.constData(), static_cast<size_t>(bytes.size())});
+        }
+        event->accept();
+        return;
+    }
+    QsciScintillaBase::keyPressEvent(event);
+}
+
+void ByteEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFiles(event->mimeData()).empty()) {
+        QsciScintillaBase::dragEnterEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ByteEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFiles(event->mimeData()).empty()) {
+        QsciScintillaBase::dragMoveEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ByteEditor::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty()) {
+        QsciScintillaBase::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(files);
+}
+
+void ByteEditor::insertAtSelection(std::string_view bytes) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    SendScintilla(SCI_SETEMPTYSELECTION,
+                  static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void ByteEditor::changeEvent(QEvent* event) {
+    // QScintilla does not follow palette changes by itself.
+    if (event->type() == QEvent::PaletteChange) applyPalette();
+    QsciScintillaBase::changeEvent(event);
+}
+
+void ByteEditor::resizeEvent(QResizeEvent* event) {
+    QsciScintillaBase::resizeEvent(event);
+    updatePlaceholder();
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "config/config.h"
+
+namespace quillet::app {
+
+// The user's settings: the one live copy, written back whole after every change, and
+// one signal for each setting that changed.
+class Settings : public QObject {
+    Q_OBJECT
+
+  public:
+    // `loaded` holds the defaults when its error is set; a file that could not be read is
+    // set aside before it is first overwritten. An empty path keeps nothing on disk.
+    Settings(std::string path, config::Loaded loaded, QObject* parent = nullptr);
+
+    const config::Config& values() const { return values_; }
+    const std::string& path() const { return path_; }
+
+    // Takes `next` as the settings, writes them and announces each one that changed.
+    void update(config::Config next);
+
+    void setTheme(std::string_view name);
+    void setWordWrap(bool on);
+    void setLineNumbers(bool shown);
+    // Puts the path at the head of the recent files.
+    void addRecent(std::string_view path);
+
+    // Changes made while a batch lives are written once, when the outermost one ends:
+    // opening a thousand files writes the settings file once, not a thousand times.
+    class Batch {
+      public:
+        explicit Batch(Settings& settings) : settings_(settings) { ++settings_.batches_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Settings& settings_;
+    };
+
+  signals:
+    void themeChanged();
+    void wordWrapChanged();
+    void lineNumbersChanged();
+    void recentFilesChanged();
+    void updateUrlChanged();
+    // What became of a write worth telling the user: a failure, or where an unreadable
+    // file was kept.
+    void reported(const QString& message);
+
+  private:
+    void save();
+
+    std::string path_;
+    config::Config values_;
+    // Why the settings file failed to load, until it has been set aside: it must not be
+    // overwritten with the defaults the editor fell back to.
+    std::optional<Error> unreadable_;
+    int batches_ = 0;
+    bool unsaved_ = false;  // changed during a batch
+};
+
+}  // namespace quillet::app

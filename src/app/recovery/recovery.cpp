@@ -1,0 +1,110 @@
+#include "app/recovery/recovery.h"
+
+#include <mutex>
+
+#include "app/recovery/recovery_files.h"
+#include "base/paths.h"
+#include "base/private_folder.h"
+#include "base/remove_file.h"
+
+namespace quillet::app {
+
+Recovery::Recovery(std::string folder, Workspace& workspace, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), workspace_(workspace) {
+    for (Document* document : workspace.documents())
+        track(document);
+    connect(&workspace, &Workspace::added, this, &Recovery::track);
+    connect(&workspace, &Workspace::removed, this, &Recovery::forget);
+}
+
+std::string Recovery::filePath(const Document& document) const {
+    if (folder_.empty()) return {};
+    return joinPath({folder_, recoveryFileName(document.id())});
+}
+
+void Recovery::track(Document* document) {
+    auto entry = std::make_shared<RecoveryEntry>(document->id());
+    entry->path = document->path();
+    entries_[document] = std::move(entry);
+    connect(document, &Document::edited, this, [this, document] { snapshotStep(*document); });
+    connect(document, &Document::saved, this, [this, document] { clear(*document); });
+    connect(document, &Document::pathChanged, this, [this, document] {
+        RecoveryEntry& tracked = entryOf(*document);
+        const std::unique_lock lock(tracked.mutex);
+        tracked.path = document->path();
+    });
+}
+
+void Recovery::forget(Document* document) {
+    clear(*document);
+    document->disconnect(this);
+    entries_.erase(document);
+}
+
+RecoveryEntry& Recovery::entryOf(const Document& document) const {
+    return *entries_.at(&document);
+}
+
+void Recovery::snapshotStep(const Document& document) {
+    RecoveryEntry& entry = entryOf(document);
+    const std::unique_lock lock(entry.mutex);
+    entry.stale = true;
+    ++entry.version;
+    entry.needed = true;
+}
+
+void Recovery::clear(const Document& document) {
+    RecoveryEntry& entry = entryOf(document);
+    {
+        const std::unique_lock lock(entry.mutex);
+        ++entry.version;
+        entry.needed = false;
+    }
+    // A missing file is the normal case.
+    if (const std::string file = filePath(document); !file.empty()) removeFile(file);
+}
+
+void Recovery::adoptRestored(const Document& document, std::unique_ptr<LockFile> lock) {
+    RecoveryEntry& entry = entryOf(document);
+    const std::unique_lock held(entry.mutex);
+    entry.needed = true;
+    ++entry.version;
+    entry.lock = std::move(lock);
+}
+
+void Recovery::holdLock(RecoveryEntry& entry) {
+    if (folder_.empty() || (entry.lock && entry.lock->inPlace())) return;
+    makePrivateFolders(folder_);
+    std::unique_ptr<LockFile> held = LockFile::acquire(joinPath({folder_, lockFileName(entry.id)}));
+    const std::unique_lock lock(entry.mutex);
+    entry.lock = std::move(held);
+}
+
+std::vector<std::shared_ptr<RecoveryEntry>> Recovery::takeSnapshots() {
+    std::vector<std::shared_ptr<RecoveryEntry>> taken;
+    taken.reserve(workspace_.size());
+    for (const Document* document : workspace_.documents()) {
+        const std::shared_ptr<RecoveryEntry>& entry = entries_.at(document);
+        taken.push_back(entry);
+        if (!entry->needed) continue;
+        holdLock(*entry);
+        if (!entry->stale) continue;
+        std::shared_ptr<const std::string> previous;
+        {
+            const std::unique_lock lock(entry->mutex);
+            previous = std::move(entry->text);
+        }
+        // The writer runs after this job and lets go of its snapshots when done, so the
+        // previous buffer is normally free again. Snapshots are created non-const.
+        auto text = previous.use_count() == 1 ? std::const_pointer_cast<std::string>(previous)
+                                              : std::make_shared<std::string>();
+        previous.reset();
+        document->editor().copyBytes(*text);
+        const std::unique_lock lock(entry->mutex);
+        entry->text = std::move(text);
+        entry->stale = false;
+    }
+    return taken;
+}
+
+}  // namespace quillet::app

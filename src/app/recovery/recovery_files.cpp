@@ -1,0 +1,99 @@
+#include "app/recovery/recovery_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/base64.h"
+#include "base/file_read.h"
+#include "base/file_status.h"
+#include "base/paths.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::string_view kHeader = "path=";
+// The header holds a path in base64: a few KiB at most for any path the system accepts.
+constexpr size_t kMaxHeaderLine = size_t{64} << 10;
+// A recovery file holds a document read under kReadLimit plus its header line.
+constexpr size_t kMaxRecoveryFile = kReadLimit + kMaxHeaderLine;
+
+struct HeaderLine {
+    std::string text;
+    bool complete = false;
+};
+
+// Gathers a recovery file's header line from the front of what is read; returns what
+// follows it in `chunk` (nothing while the line goes on).
+std::string_view takeHeader(HeaderLine& header, std::string_view chunk) {
+    if (header.complete) return chunk;
+    const size_t feed = chunk.find('\n');
+    header.text.append(chunk.substr(0, feed));
+    if (feed == std::string_view::npos) return {};
+    header.complete = true;
+    return chunk.substr(feed + 1);
+}
+
+}  // namespace
+
+std::string recoveryFileName(std::string_view id) {
+    return std::string(id) + std::string(kSuffix);
+}
+
+std::string lockFileName(std::string_view id) {
+    return std::string(id) + std::string(kLockSuffix);
+}
+
+std::string recoveryFileHeader(std::string_view path) {
+    std::string header(kHeader);
+    header.append(encodeBase64(path)).push_back('\n');
+    return header;
+}
+
+std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.ends_with(kSuffix)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<OfferedFile> files;
+    for (const std::string& name : names) {
+        std::string path = joinPath({folder, name});
+        if (!isRegularFileName(path)) continue;
+        std::string id = name.substr(0, name.size() - kSuffix.size());
+        std::unique_ptr<LockFile> lock = LockFile::acquire(joinPath({folder, lockFileName(id)}));
+        if (!lock) continue;  // a running editor's, or not ours to judge
+        files.push_back({std::move(path), std::move(id), std::move(lock)});
+    }
+    return files;
+}
+
+Result<Document*> readRecoveryFile(const OfferedFile& offered) {
+    Result<ChunkedReader> reader = ChunkedReader::open(offered.path, kMaxRecoveryFile);
+    if (!reader) return std::unexpected(reader.error());
+    HeaderLine header;
+    Result<Document*> document =
+        Document::filled(offered.id, "", reader->sizeHint(), [&](DocumentBuilder& built) -> Status {
+            Status read = reader->readAll([&](std::string_view chunk) -> Status {
+                chunk = takeHeader(header, chunk);
+                if (!header.complete && header.text.size() > kMaxHeaderLine)
+                    return fail("no header line in " + offered.path);
+                return built.append(chunk);
+            });
+            if (read && !header.complete) return fail("no header line in " + offered.path);
+            return read;
+        });
+    if (!document) return document;
+    std::string_view path = header.text;
+    if (path.starts_with(kHeader)) path.remove_prefix(kHeader.size());
+    (*document)->setPath(decodeBase64(path).value_or(""));
+    (*document)->setModified(true);
+    return document;
+}
+
+}  // namespace quillet::app

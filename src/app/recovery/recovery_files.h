@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/document.h"
+#include "base/lock_file.h"
+
+// The recovery folder's files: "<id>.recovery" holds a snapshot of an unsaved document,
+// "<id>.lock" says which running editor owns it.
+namespace quillet::app {
+
+// The names of a document's two files in the recovery folder.
+std::string recoveryFileName(std::string_view id);
+std::string lockFileName(std::string_view id);
+
+// The recovery file's first line: "path=", the path in unpadded base64, a line feed. The
+// text follows it.
+std::string recoveryFileHeader(std::string_view path);
+
+// A recovery file this editor may offer: a regular file whose lock it now holds.
+struct OfferedFile {
+    std::string path;
+    std::string id;
+    std::unique_ptr<LockFile> lock;
+};
+
+// The recovery files no running editor owns, in name order, each now locked by this one.
+// Anything but a regular file under a recovery name is not ours and stays untouched.
+std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder);
+
+// The modified document a recovery file describes, under the file's id, or why it can't be
+// used (the file then stays). The text goes from the file into the document in chunks,
+// under the read limit. A header that is not valid base64 names no file: the document
+// comes back untitled, so it can never be saved over a file nobody meant.
+Result<Document*> readRecoveryFile(const OfferedFile& offered);
+
+}  // namespace quillet::app

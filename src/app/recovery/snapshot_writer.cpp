@@ -1,0 +1,63 @@
+#include "app/recovery/snapshot_writer.h"
+
+#include <mutex>
+
+#include "app/recovery/recovery_files.h"
+#include "atomicfile/atomic_file.h"
+#include "base/file_status.h"
+#include "base/paths.h"
+#include "base/private_folder.h"
+#include "base/remove_file.h"
+#include "base/utf8.h"
+
+namespace quillet::app {
+
+namespace {
+
+constexpr mode_t kRecoveryMode = 0600;
+
+// What the task copies out of an entry under its lock.
+struct SnapshotRead {
+    std::shared_ptr<const std::string> text;
+    std::string path;
+    uint64_t version = 0;
+    bool needed = false;
+    bool owned = false;  // this editor holds the file's lock
+};
+
+SnapshotRead readSnapshot(const RecoveryEntry& entry) {
+    const std::shared_lock lock(entry.mutex);
+    return {entry.text, entry.path, entry.version, entry.needed, entry.lock != nullptr};
+}
+
+}  // namespace
+
+void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& entries) {
+    if (folder_.empty()) return;
+    for (const std::shared_ptr<RecoveryEntry>& entry : entries) {
+        const SnapshotRead first = readSnapshot(*entry);
+        if (!first.needed || !first.owned || !first.text || trimWhiteSpace(*first.text).empty())
+            continue;
+        const std::string file = joinPath({folder_, recoveryFileName(entry->id)});
+        const auto written = writtenVersions_.find(entry->id);
+        // An unchanged snapshot whose file is in place costs nothing.
+        if (written != writtenVersions_.end() && written->second == first.version &&
+            isRegularFileName(file)) {
+            continue;
+        }
+        const SnapshotRead second = readSnapshot(*entry);
+        if (second.version != first.version || !second.needed) continue;
+
+        // The folder may have been removed meanwhile; the writer alone would make it 0755.
+        makePrivateFolders(folder_);
+        if (!atomicfile::Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode))
+            continue;
+        writtenVersions_[entry->id] = first.version;
+        // A save, close or discard may have cleared the snapshot while the file was being
+        // written; the file must not outlive that.
+        const SnapshotRead after = readSnapshot(*entry);
+        if (after.version != first.version && !after.needed) removeFile(file);
+    }
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,100 @@
+#include "app/session.h"
+
+#include <QMetaObject>
+
+#include "app/commands/close_guard.h"
+#include "app/commands/disk_changes.h"
+#include "app/commands/restore_recovery.h"
+#include "app/commands/tabs.h"
+#include "app/editor/editor_accessibility.h"
+#include "app/recovery/autosave.h"
+#include "app/window/menus.h"
+#include "app/window/qt_dialogs.h"
+#include "base/paths.h"
+#include "base/private_folder.h"
+#include "uitheme/theme.h"
+
+namespace quillet::app {
+
+namespace {
+
+// Before any editor exists: Qt keeps the accessible interface it first made for each.
+MainWindow* firstWindow() {
+    installEditorAccessibility();
+    return new MainWindow;
+}
+
+}  // namespace
+
+Session::Session(std::string settingsPath, std::string updateKey, config::Loaded settings,
+                 std::unique_ptr<Dialogs> dialogs)
+    : settings_(settingsPath, std::move(settings)),
+      window_(firstWindow()),
+      ui_(new UiThreadQueue(window_)),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
+    const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});
+    recoveryReady_ = preparePrivateFolder(recoveryFolder);
+    recovery_ =
+        std::make_unique<Recovery>(recoveryReady_ ? recoveryFolder : std::string(), workspace_);
+    files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);
+    updates_ = std::make_unique<Updates>(std::move(updateKey), settings_, *dialogs_, status_,
+                                         tasks_, *ui_);
+    view_ = new WindowView(*window_, workspace_, settings_, status_, *dialogs_);
+    connectSignals();
+    installMenus(*window_, {.workspace = workspace_,
+                            .settings = settings_,
+                            .files = *files_,
+                            .updates = *updates_,
+                            .dialogs = *dialogs_,
+                            .status = status_,
+                            .quit = [this] {
+                                writeFinalSnapshots(tasks_, *recovery_);
+                                window_->closeDirectly();
+                            }});
+    newDocument(workspace_);
+    if (!recoveryReady_) status_.set("Crash recovery is off: " + recoveryReady_.error().message);
+    window_->setCloseGuarded(true);
+    startAutosave(tasks_, *ui_, *recovery_);
+}
+
+Session::~Session() {
+    tasks_.stopAll();
+    delete window_;  // and with it every widget, the view and the queue
+}
+
+void Session::connectSignals() {
+    window_->setAcceptDrops(true);
+    QObject::connect(window_, &MainWindow::filesDropped, window_,
+                     [this](const std::vector<std::string>& paths) { files_->openPaths(paths); });
+    QObject::connect(&workspace_, &Workspace::added, window_, [this](Document* document) {
+        QObject::connect(
+            document, &Document::filesDropped, window_,
+            [this](const std::vector<std::string>& paths) { files_->openPaths(paths); });
+    });
+    QObject::connect(window_, &MainWindow::activated, window_,
+                     [this] { reloadChangedDocuments(workspace_, status_); });
+    QObject::connect(window_, &MainWindow::closeRequested, window_, [this] {
+        guardedClose(workspace_, *recovery_, *dialogs_, [this] {
+            // The guard runs inside the window's own close handling, where a nested close
+            // would be ignored; the close is posted instead.
+            window_->setCloseGuarded(false);
+            QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+        });
+    });
+    QObject::connect(&settings_, &Settings::themeChanged, window_,
+                     [this] { uitheme::apply(uitheme::For(settings_.values().Theme)); });
+    QObject::connect(&settings_, &Settings::reported, window_,
+                     [this](const QString& message) { status_.set(message); });
+}
+
+void Session::start(std::vector<std::string> files) {
+    window_->show();
+    offerRecoveredDocuments(workspace_, *recovery_, *dialogs_, status_,
+                            [this, files = std::move(files)] {
+                                const Settings::Batch batch(settings_);
+                                for (const std::string& file : files)
+                                    files_->openFromCommandLine(file);
+                            });
+}
+
+}  // namespace quillet::app
