@@ -339,6 +339,53 @@ void runAssisted(const std::string& folder, const std::string& file, Samples& sa
     QAccessible::setActive(false);
 }
 
+// Starting the editor with `files` on its command line, up to its first paint with the last
+// of them open and active: what a user waits for before the window answers.
+double openMany(const std::string& folder, const std::vector<std::string>& files) {
+    const std::string settingsFolder = folder + "/many-config";
+    std::filesystem::remove_all(settingsFolder);
+    drainEvents(false);
+    const uint64_t paints = app().paints();
+    const auto start = Clock::now();
+    auto session =
+        quillet::app::runEditor(settingsFolder + "/Quillet/config.toml", {},
+                                {quillet::config::Default(), std::nullopt}, nullptr, files);
+    while (app().paints() == paints)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double took = millisecondsSince(start);
+    const quillet::app::Workspace& workspace = session->workspace();
+    if (workspace.size() != files.size() ||
+        workspace.activeIndex() != static_cast<int64_t>(files.size()) - 1)
+        std::abort();
+    session->window().closeDirectly();
+    session.reset();
+    QCoreApplication::processEvents();
+    return took;
+}
+
+struct ManyFiles {
+    double hundred = 0;
+    double thousand = 0;
+};
+
+// Medians of opening 100 and 1,000 small files (1 KiB each) from the command line.
+ManyFiles openManyFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    const std::string text = quillet::bench::sampleText(1024);
+    std::filesystem::create_directories(folder + "/many");
+    for (int i = 0; i < 1000; ++i) {
+        files.push_back(folder + "/many/file-" + std::to_string(i) + ".txt");
+        std::ofstream(files.back(), std::ios::binary) << text;
+    }
+    const std::vector<std::string> hundred(files.begin(), files.begin() + 100);
+    std::vector<double> hundredTimes, thousandTimes;
+    for (int run = 0; run < 3; ++run) {
+        hundredTimes.push_back(openMany(folder, hundred));
+        thousandTimes.push_back(openMany(folder, files));
+    }
+    return {median(hundredTimes), median(thousandTimes)};
+}
+
 double readWithCat(const std::string& file) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
@@ -440,6 +487,12 @@ void typingRatios(const Samples& big, const Samples& small, const Samples& page)
           "the same in 64 KiB (scrolls too)", 2.0);
 }
 
+void manyFilesRatios(const ManyFiles& many) {
+    std::printf("Many files on the command line, to the first paint (medians of 3 runs):\n");
+    ratio("open 1,000 small files", many.thousand, many.hundred, "100 of them", 12.0);
+    limit("  ... in all", many.thousand, 3000);
+}
+
 std::string siblingProgram(const char* self, const char* name) {
     return (std::filesystem::absolute(self).parent_path() / name).string();
 }
@@ -466,6 +519,14 @@ int main(int argc, char** argv) {
         return printResidentSets(argv[2], argv[3]);
     }
     TimedApplication application(argc, argv);
+    if (argc == 2 && std::string_view(argv[1]) == "--many-files") {
+        const std::string folder = std::filesystem::temp_directory_path() / "quillet-many-bench";
+        std::filesystem::remove_all(folder);
+        const ManyFiles many = openManyFiles(folder);
+        manyFilesRatios(many);
+        std::filesystem::remove_all(folder);
+        return 0;
+    }
     const size_t bigSize =
         (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256) * quillet::bench::kMiB;
     const std::string folder = std::filesystem::temp_directory_path() / "quillet-editor-bench";
@@ -536,6 +597,7 @@ int main(int argc, char** argv) {
         cat = readWithCat(big);
         copy = warmMemcpy(bytes);
     }
+    const ManyFiles many = openManyFiles(folder);
     const double editorStart = startup(siblingProgram(argv[0], "startup_probe"), folder);
     const double windowStart = startup(siblingProgram(argv[0], "minimal_window"), folder);
 
@@ -569,6 +631,7 @@ int main(int argc, char** argv) {
     ratio("memory, dirty", resident.dirty, fileMiB, "file size, above the empty editor", 2.4,
           "MiB");
     ratio("startup", editorStart, windowStart, "a minimal Qt window", 1.5);
+    manyFilesRatios(many);
     std::printf("With word wrap on (one run):\n");
     ratio("processor time, open to idle", median(bigWrapped.toIdle), median(bigSamples.toIdle),
           "the same with wrap off", 3.0);
