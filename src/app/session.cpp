@@ -19,7 +19,7 @@ namespace quillet::app {
 namespace {
 
 // Before any editor exists: Qt keeps the accessible interface it first made for each.
-MainWindow* firstWindow() {
+MainWindow* makeWindow() {
     installEditorAccessibility();
     return new MainWindow;
 }
@@ -29,7 +29,7 @@ MainWindow* firstWindow() {
 Session::Session(std::string settingsPath, std::string updateKey, config::Loaded settings,
                  std::unique_ptr<Dialogs> dialogs)
     : settings_(settingsPath, std::move(settings)),
-      window_(firstWindow()),
+      window_(makeWindow()),
       ui_(new UiThreadQueue(window_)),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
     const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});

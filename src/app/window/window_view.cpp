@@ -82,10 +82,11 @@ void WindowView::buildWindow(Workspace& workspace, Dialogs& dialogs) {
 }
 
 void WindowView::track(Document* document) {
-    // Wrapping goes on once the text is in: laying out lines as they arrive costs far more.
+    // Wrapping goes on once the text is in (laying out lines as they arrive costs far
+    // more) and after the margin, whose width would make Scintilla wrap everything again.
     ByteEditor& editor = document->editor();
-    editor.setWordWrap(settings_.values().WordWrap);
     editor.setLineNumbersVisible(settings_.values().ShowLineNumbers);
+    editor.setWordWrap(settings_.values().WordWrap);
     connect(document, &Document::modifiedChanged, this, [this, document] {
         if (isActive(document)) refreshTitle();
     });
@@ -117,7 +118,12 @@ void WindowView::show(Document* document) {
     ByteEditor* next = document != nullptr ? &document->editor() : nullptr;
     if (next != nullptr) {
         if (next->parentWidget() != host_) next->setParent(host_);
-        if (next != shown_) host_->layout()->addWidget(next);
+        if (next != shown_) {
+            host_->layout()->addWidget(next);
+            // Its size now, not at the next layout pass: Scintilla would wrap a long line
+            // for whatever size the editor had before and then again.
+            next->setGeometry(host_->contentsRect());
+        }
         next->show();
         // Before the editor it replaces is hidden, so Qt need not look for another.
         next->setFocus();
