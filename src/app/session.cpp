@@ -8,10 +8,10 @@
 #include "app/commands/tabs.h"
 #include "app/editor/editor_accessibility.h"
 #include "app/recovery/autosave.h"
+#include "app/recovery/recovery_files.h"
 #include "app/window/menus.h"
 #include "app/window/qt_dialogs.h"
 #include "base/paths.h"
-#include "base/private_folder.h"
 #include "uitheme/theme.h"
 
 namespace quillet::app {
@@ -33,7 +33,7 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
       ui_(new UiThreadQueue(window_)),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
     const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});
-    recoveryReady_ = preparePrivateFolder(recoveryFolder);
+    recoveryReady_ = prepareRecoveryFolder(recoveryFolder);
     recovery_ =
         std::make_unique<Recovery>(recoveryReady_ ? recoveryFolder : std::string(), workspace_);
     files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);

@@ -22,8 +22,11 @@ constexpr mode_t kTemporaryMode = 0600;
 // Linux moves at most about 2 GiB per write(2).
 constexpr size_t kMaxWriteChunk = size_t{1} << 30;
 
-// Creates `directory` and its missing parents; an existing directory is fine.
-Status makeDirectories(const std::string& directory) {
+// Creates `directory` and its missing parents with `mode`; an existing directory is fine.
+// Each new folder's entry is flushed into its parent before anything is made inside it:
+// fsync(2) of a folder makes its own entries durable, not its entry in its parent, so
+// without this a file saved into new folders could vanish with them after a power cut.
+Status makeDirectories(const std::string& directory, mode_t mode) {
     const Syscalls& sys = syscalls();
     struct stat info {};
     if (sys.stat(directory.c_str(), &info) == 0) {
@@ -32,15 +35,15 @@ Status makeDirectories(const std::string& directory) {
     }
     const std::string parent = dirName(directory);
     if (parent != directory) {
-        if (auto made = makeDirectories(parent); !made) return made;
+        if (auto made = makeDirectories(parent, mode); !made) return made;
     }
-    if (sys.mkdir(directory.c_str(), kDirectoryMode) != 0) {
+    if (sys.mkdir(directory.c_str(), mode) != 0) {
         const int error = errno;
         // Someone else may have made it meanwhile.
         if (sys.stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
         return std::unexpected(osError("mkdir", directory, error));
     }
-    return {};
+    return syncDir(parent);
 }
 
 // An open temporary file. Until release() it is closed (errors ignored) and its name
@@ -124,7 +127,7 @@ Status Write(std::string_view path, std::span<const std::string_view> pieces, mo
     if (path.empty()) return fail("empty destination path");
 
     const std::string directory = dirName(path);
-    if (auto made = makeDirectories(directory); !made) return made;
+    if (auto made = makeDirectories(directory, kDirectoryMode); !made) return made;
 
     std::string temporaryPath;
     const Result<int> fd = createExclusive(directory, path, temporaryPath);
@@ -144,6 +147,24 @@ Status Write(std::string_view path, std::span<const std::string_view> pieces, mo
     if (auto replaced = replace(file.path(), path); !replaced) return replaced;
     file.release();
     return syncDir(directory);
+}
+
+Status MakeFolders(std::string_view folder, mode_t mode) {
+    if (folder.empty()) return fail("empty folder path");
+    return makeDirectories(cleanPath(folder), mode);
+}
+
+Status RemoveDurably(std::string_view path) {
+    const std::string file(path);
+    if (syscalls().unlink(file.c_str()) != 0) {
+        if (errno == ENOENT) return {};  // nothing of ours to make durable
+        return std::unexpected(osError("remove", file, errno));
+    }
+    return syncDir(dirName(file));
+}
+
+Status SyncFolder(std::string_view folder) {
+    return syncDir(folder);
 }
 
 }  // namespace quillet::atomicfile

@@ -22,4 +22,17 @@ Status Write(std::string_view path, std::string_view data, mode_t perm);
 Status Write(std::string_view path, std::span<const std::string_view> pieces, mode_t perm);
 Status Write(std::string_view path, std::initializer_list<std::string_view> pieces, mode_t perm);
 
+// Creates `folder` and its missing parents with `mode` (as the file-creation mask allows).
+// Each new folder is flushed into its parent before the next is made inside it, so a file
+// later made durable in the last one can't be lost with a folder on the way to it.
+Status MakeFolders(std::string_view folder, mode_t mode);
+
+// Removes the file `path` names and flushes its folder, so that the removal survives a
+// power cut: a file that a later start would read must not come back. A file already gone
+// is no error.
+Status RemoveDurably(std::string_view path);
+
+// Flushes a folder's entries (names made, renamed or removed in it) to stable storage.
+Status SyncFolder(std::string_view folder);
+
 }  // namespace quillet::atomicfile

@@ -3,27 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/paths.h"
 #include "base/private_folder.h"
 
 namespace quillet {
 
-namespace {
-
-constexpr mode_t kOwnerOnly = 0700;
-
-}  // namespace
-
-void makePrivateFolders(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return;
-    const std::string parent = dirName(path);
-    if (parent != path) makePrivateFolders(parent);
-    ::mkdir(path.c_str(), kOwnerOnly);
-}
-
-Status preparePrivateFolder(const std::string& path) {
-    makePrivateFolders(path);
+Status makeFolderPrivate(const std::string& path) {
+    constexpr mode_t kOwnerOnly = 0700;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::unexpected(osError("stat", path, errno));
     if (!S_ISDIR(info.st_mode)) return fail(path + " is not a folder");

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "base/paths.h"
 #include "base/private_folder.h"
 #include "base/windows_api.h"
 
@@ -8,17 +7,7 @@ namespace quillet {
 
 // A folder under the user's profile (where the editor keeps its own) inherits an access
 // list that lets only that user, the system and administrators in; nothing is tightened.
-
-void makePrivateFolders(const std::string& path) {
-    const std::optional<std::wstring> name = windows::widen(path);
-    if (!name || ::GetFileAttributesW(name->c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    const std::string parent = dirName(path);
-    if (parent != path) makePrivateFolders(parent);
-    ::CreateDirectoryW(name->c_str(), nullptr);
-}
-
-Status preparePrivateFolder(const std::string& path) {
-    makePrivateFolders(path);
+Status makeFolderPrivate(const std::string& path) {
     const std::optional<std::wstring> name = windows::widen(path);
     if (!name) return fail(path + " is not a valid name");
     const DWORD attributes = ::GetFileAttributesW(name->c_str());

@@ -338,6 +338,38 @@ TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
     EXPECT_EQ(permissionBits(dir), 0755u);
 }
 
+// A snapshot older than its file (the file saved after it, the snapshot's removal lost in
+// a power cut): the restored tab says so and Save asks before the older text goes over the
+// newer file. A snapshot newer than its file, the usual crash, saves without a question.
+TEST_F(Restore, ASnapshotOlderThanItsFileAsksBeforeItIsSavedOverIt) {
+    const std::string newer = folder.file("newer.txt");
+    const std::string older = folder.file("older.txt");
+    lay("aaaa.recovery", "path=" + encodeBase64(newer) + "\nfirst part.");
+    lay("bbbb.recovery", "path=" + encodeBase64(older) + "\nedited after the save");
+    writeAll(newer, "first part. second part.");
+    writeAll(older, "saved before the snapshot");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(newer, now + std::chrono::hours(1));
+    std::filesystem::last_write_time(older, now - std::chrono::hours(1));
+    startAndRestore();
+    dialogs->answer(true);
+    settle();
+    EXPECT_EQ(status(),
+              QString::fromUtf8("Recovered text is older than the file on disk: " + newer));
+
+    session->workspace().activate(0);
+    session->files().save();
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "File changed on disk");
+    dialogs->answer(false);
+    EXPECT_EQ(readAll(newer), "first part. second part.");
+
+    session->workspace().activate(1);
+    session->files().save();
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_EQ(readAll(older), "edited after the save");
+}
+
 TEST_F(Restore, NoDeletesTheFilesAndTheNextStartAsksNothing) {
     lay("aaaa.recovery", "path=\none");
     lay("bbbb.recovery", "path=\ntwo");

@@ -1,10 +1,16 @@
 // The atomic writer's POSIX side: permission bits exactly as asked, links, and rename's
 // own words.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "atomicfile/atomic_file.h"
+#include "atomicfile/syscalls.h"
 #include "support/temp_dir.h"
 
 namespace quillet::atomicfile {
@@ -84,6 +90,82 @@ TEST(AtomicWrite, ADirectoryDestinationFailsAtTheRenameAndLeavesNothing) {
     EXPECT_TRUE(result.error().message.ends_with(" " + dir.file("sub") + ": Is a directory"))
         << result.error().message;
     EXPECT_EQ(countEntriesWithPrefix(dir.path(), kTemporaryPrefix), 0);
+}
+
+}  // namespace
+}  // namespace quillet::atomicfile
+
+namespace quillet::atomicfile {
+namespace {
+
+// What reaches the disk in which order: each call the writer makes on a path, as
+// "mkdir a", "fsync a" (a folder flushed, or a file's data), "rename a b", "unlink a".
+std::vector<std::string> journal;
+std::map<int, std::string> openPaths;
+
+Syscalls journalingCalls() {
+    journal.clear();
+    openPaths.clear();
+    Syscalls table = systemCalls();
+    table.mkdir = [](const char* path, mode_t mode) {
+        journal.push_back("mkdir " + std::string(path));
+        return systemCalls().mkdir(path, mode);
+    };
+    table.open = [](const char* path, int flags, mode_t mode) {
+        const int fd = systemCalls().open(path, flags, mode);
+        if (fd >= 0) openPaths[fd] = path;
+        return fd;
+    };
+    table.fsync = [](int fd) {
+        journal.push_back("fsync " + openPaths[fd]);
+        return systemCalls().fsync(fd);
+    };
+    table.rename = [](const char* from, const char* to) {
+        journal.push_back("rename " + std::string(from) + " " + to);
+        return systemCalls().rename(from, to);
+    };
+    table.unlink = [](const char* path) {
+        journal.push_back("unlink " + std::string(path));
+        return systemCalls().unlink(path);
+    };
+    return table;
+}
+
+// Each new folder reaches its parent's entries on the disk before anything goes into it,
+// top-down, and the file is renamed in only after its folder exists durably.
+TEST(Durability, NewFoldersAreFlushedIntoTheirParentsTopDown) {
+    TempDir dir;
+    const ScopedSyscalls recording(journalingCalls());
+    ASSERT_TRUE(Write(dir.file("x/y/doc.txt"), "text", 0644));
+    ASSERT_GE(journal.size(), 7u);
+    const std::vector<std::string> folders(journal.begin(), journal.begin() + 4);
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{"mkdir " + dir.file("x"), "fsync " + dir.path(),
+                                        "mkdir " + dir.file("x/y"), "fsync " + dir.file("x")}));
+    // Then the temporary file's data, the rename, and the folder that holds the name.
+    EXPECT_TRUE(journal[4].starts_with("fsync " + dir.file("x/y/.quillet-save-")));
+    EXPECT_TRUE(journal[5].starts_with("rename " + dir.file("x/y/.quillet-save-")));
+    EXPECT_EQ(journal.back(), "fsync " + dir.file("x/y"));
+
+    journal.clear();
+    ASSERT_TRUE(MakeFolders(dir.file("r/s"), 0700));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"mkdir " + dir.file("r"), "fsync " + dir.path(),
+                                        "mkdir " + dir.file("r/s"), "fsync " + dir.file("r")}));
+    EXPECT_EQ(permissionBits(dir.file("r/s")) & 0077, 0u);
+}
+
+TEST(Durability, ARemovalIsFlushedAndAMissingFileIsNoError) {
+    TempDir dir;
+    writeAll(dir.file("id.recovery"), "snapshot");
+    const ScopedSyscalls recording(journalingCalls());
+    ASSERT_TRUE(RemoveDurably(dir.file("id.recovery")));
+    EXPECT_EQ(journal, (std::vector<std::string>{"unlink " + dir.file("id.recovery"),
+                                                 "fsync " + dir.path()}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("id.recovery")));
+    journal.clear();
+    EXPECT_TRUE(RemoveDurably(dir.file("id.recovery")));
+    EXPECT_EQ(journal, std::vector<std::string>{"unlink " + dir.file("id.recovery")});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What the editor asks the system about its files, on every platform: a file's stamp and
-// kind, removing it, a private folder, an exclusive lock file, secure random bytes.
+// kind, a private folder, an exclusive lock file, secure random bytes.
 #include <array>
 #include <filesystem>
 
@@ -9,7 +9,6 @@
 #include "base/lock_file.h"
 #include "base/private_folder.h"
 #include "base/random.h"
-#include "base/remove_file.h"
 #include "support/temp_dir.h"
 
 namespace quillet {
@@ -39,21 +38,21 @@ TEST(FileStatus, StampsAndKindsFollowWhatIsThere) {
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
 
-    EXPECT_TRUE(removeFile(file));
+    std::filesystem::remove(file);
     EXPECT_TRUE(isMissing(file));
-    EXPECT_FALSE(removeFile(file));
     EXPECT_TRUE(isMissing(folder.file("no/such/folder/doc.txt")));
 }
 
-TEST(PrivateFolder, IsMadeWithItsParentsAndRefusesAFile) {
+TEST(PrivateFolder, IsOnlyAFolderOfOurs) {
     TempDir folder;
-    const std::string nested = folder.file("a/b/recovery");
-    EXPECT_TRUE(preparePrivateFolder(nested));
-    EXPECT_TRUE(std::filesystem::is_directory(nested));
-    EXPECT_TRUE(preparePrivateFolder(nested));  // an existing one of ours is kept
+    const std::string recovery = folder.file("recovery");
+    EXPECT_FALSE(makeFolderPrivate(recovery));  // it must exist first
+    std::filesystem::create_directories(recovery);
+    EXPECT_TRUE(makeFolderPrivate(recovery));
+    EXPECT_TRUE(makeFolderPrivate(recovery));  // an existing one of ours is kept
 
     test::writeAll(folder.file("plain"), "x");
-    const Status refused = preparePrivateFolder(folder.file("plain"));
+    const Status refused = makeFolderPrivate(folder.file("plain"));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, folder.file("plain") + " is not a folder");
 }

@@ -3,8 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/commands/disk_changes.h"
 #include "app/recovery/recovery_files.h"
-#include "base/remove_file.h"
+#include "atomicfile/atomic_file.h"
 
 namespace quillet::app {
 
@@ -13,6 +14,7 @@ namespace {
 void restore(Workspace& workspace, Recovery& recovery, StatusMessage& status,
              std::vector<OfferedFile>& files) {
     std::optional<Error> failed;
+    std::string older;  // files changed on disk after their snapshot was written
     for (OfferedFile& file : files) {
         Result<Document*> document = readRecoveryFile(file);
         if (!document) {
@@ -21,8 +23,14 @@ void restore(Workspace& workspace, Recovery& recovery, StatusMessage& status,
         }
         workspace.add(*document);
         recovery.adoptRestored(**document, std::move(file.lock));
+        if (changedOnDisk(**document)) older += (older.empty() ? "" : ", ") + (*document)->path();
     }
-    if (failed) status.set("Could not recover a tab: " + failed->message);
+    // Both said at once: the next routine message would hide whichever came first.
+    std::string said;
+    if (!older.empty()) said = "Recovered text is older than the file on disk: " + older;
+    if (failed)
+        said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + failed->message);
+    if (!said.empty()) status.set(said);
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ void offerRecoveredDocuments(Workspace& workspace, Recovery& recovery, Dialogs& 
                 restore(workspace, recovery, status, *files);
             } else {
                 for (const OfferedFile& file : *files)
-                    removeFile(file.path);
+                    (void)atomicfile::RemoveDurably(file.path);
             }
             files->clear();  // and with them the locks no restored document took over
             if (then) then();

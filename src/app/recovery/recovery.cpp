@@ -3,9 +3,8 @@
 #include <mutex>
 
 #include "app/recovery/recovery_files.h"
+#include "atomicfile/atomic_file.h"
 #include "base/paths.h"
-#include "base/private_folder.h"
-#include "base/remove_file.h"
 
 namespace quillet::app {
 
@@ -60,8 +59,11 @@ void Recovery::clear(const Document& document) {
         ++entry.version;
         entry.needed = false;
     }
-    // A missing file is the normal case.
-    if (const std::string file = filePath(document); !file.empty()) removeFile(file);
+    // A missing file is the normal case. The removal is flushed before the save or close
+    // counts as done: a snapshot that came back after a power cut would be offered as
+    // unsaved work, older than what was saved.
+    if (const std::string file = filePath(document); !file.empty())
+        (void)atomicfile::RemoveDurably(file);
 }
 
 void Recovery::adoptRestored(const Document& document, std::unique_ptr<LockFile> lock) {
@@ -74,7 +76,7 @@ void Recovery::adoptRestored(const Document& document, std::unique_ptr<LockFile>
 
 void Recovery::holdLock(RecoveryEntry& entry) {
     if (folder_.empty() || (entry.lock && entry.lock->inPlace())) return;
-    makePrivateFolders(folder_);
+    remakeRecoveryFolder(folder_);
     std::unique_ptr<LockFile> held = LockFile::acquire(joinPath({folder_, lockFileName(entry.id)}));
     const std::unique_lock lock(entry.mutex);
     entry.lock = std::move(held);

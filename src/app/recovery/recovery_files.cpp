@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "atomicfile/atomic_file.h"
 #include "base/base64.h"
 #include "base/file_read.h"
 #include "base/file_status.h"
 #include "base/paths.h"
+#include "base/private_folder.h"
 
 namespace quillet::app {
 
@@ -36,7 +38,30 @@ std::string_view takeHeader(HeaderLine& header, std::string_view chunk) {
     return chunk.substr(feed + 1);
 }
 
+constexpr mode_t kFolderMode = 0700;
+
+// What to compare the document's file with later: the file as it is when the snapshot is
+// the newer of the two; otherwise the same with the snapshot's time, which can never match
+// the file again, so that the older text is not saved over the newer file unasked.
+std::optional<FileStamp> stampForRestored(const std::string& documentPath,
+                                          const std::string& snapshotPath) {
+    std::optional<FileStamp> stamp = fileStampOf(documentPath);
+    const std::optional<FileStamp> snapshot = fileStampOf(snapshotPath);
+    if (stamp && snapshot && stamp->modifiedNs > snapshot->modifiedNs)
+        stamp->modifiedNs = snapshot->modifiedNs;
+    return stamp;
+}
+
 }  // namespace
+
+Status prepareRecoveryFolder(const std::string& folder) {
+    if (Status made = atomicfile::MakeFolders(folder, kFolderMode); !made) return made;
+    return makeFolderPrivate(folder);
+}
+
+void remakeRecoveryFolder(const std::string& folder) {
+    (void)atomicfile::MakeFolders(folder, kFolderMode);
+}
 
 std::string recoveryFileName(std::string_view id) {
     return std::string(id) + std::string(kSuffix);
@@ -92,6 +117,8 @@ Result<Document*> readRecoveryFile(const OfferedFile& offered) {
     std::string_view path = header.text;
     if (path.starts_with(kHeader)) path.remove_prefix(kHeader.size());
     (*document)->setPath(decodeBase64(path).value_or(""));
+    if (!(*document)->path().empty())
+        (*document)->setDiskStamp(stampForRestored((*document)->path(), offered.path));
     (*document)->setModified(true);
     return document;
 }

@@ -12,6 +12,15 @@
 // "<id>.lock" says which running editor owns it.
 namespace quillet::app {
 
+// Makes the recovery folder (each new folder on the way flushed into its parent) or keeps
+// an existing one of ours, private to this user. Fails when it can't be made or belongs to
+// another user: the editor then keeps no recovery files.
+Status prepareRecoveryFolder(const std::string& folder);
+
+// Makes the folder again if it was removed while the editor runs; failures show when it is
+// used.
+void remakeRecoveryFolder(const std::string& folder);
+
 // The names of a document's two files in the recovery folder.
 std::string recoveryFileName(std::string_view id);
 std::string lockFileName(std::string_view id);
@@ -34,7 +43,9 @@ std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder);
 // The modified document a recovery file describes, under the file's id, or why it can't be
 // used (the file then stays). The text goes from the file into the document in chunks,
 // under the read limit. A header that is not valid base64 names no file: the document
-// comes back untitled, so it can never be saved over a file nobody meant.
+// comes back untitled, so it can never be saved over a file nobody meant. The document's
+// disk stamp is its file as it is now when the snapshot is newer, and one that can't match
+// when the file changed after the snapshot was written: saving then asks first.
 Result<Document*> readRecoveryFile(const OfferedFile& offered);
 
 }  // namespace quillet::app

@@ -6,11 +6,12 @@
 #include "atomicfile/atomic_file.h"
 #include "base/file_status.h"
 #include "base/paths.h"
-#include "base/private_folder.h"
-#include "base/remove_file.h"
 #include "base/utf8.h"
 
 namespace quillet::app {
+
+using atomicfile::RemoveDurably;
+using atomicfile::Write;
 
 namespace {
 
@@ -49,14 +50,13 @@ void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& en
         if (second.version != first.version || !second.needed) continue;
 
         // The folder may have been removed meanwhile; the writer alone would make it 0755.
-        makePrivateFolders(folder_);
-        if (!atomicfile::Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode))
-            continue;
+        remakeRecoveryFolder(folder_);
+        if (!Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode)) continue;
         writtenVersions_[entry->id] = first.version;
         // A save, close or discard may have cleared the snapshot while the file was being
         // written; the file must not outlive that.
         const SnapshotRead after = readSnapshot(*entry);
-        if (after.version != first.version && !after.needed) removeFile(file);
+        if (after.version != first.version && !after.needed) (void)RemoveDurably(file);
     }
 }
 
