@@ -163,6 +163,29 @@ Status RemoveDurably(std::string_view path) {
     return syncDir(dirName(file));
 }
 
+Status RenameNoReplace(std::string_view from, std::string_view to) {
+    const Syscalls& sys = syscalls();
+    const std::string source(from);
+    const std::string target(to);
+    if (sys.renameNoReplace(source.c_str(), target.c_str()) == 0) {
+        if (Status flushed = syncDir(dirName(target)); !flushed) return flushed;
+        const std::string sourceFolder = dirName(source);
+        return sourceFolder == dirName(target) ? Status{} : syncDir(sourceFolder);
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return std::unexpected(osError("rename", source, target, errno));
+    }
+    if (sys.link(source.c_str(), target.c_str()) != 0)
+        return std::unexpected(osError("rename", source, target, errno));
+    if (Status flushed = syncDir(dirName(target)); !flushed) {
+        sys.unlink(target.c_str());
+        return flushed;
+    }
+    // Left under both names if this fails: nothing is lost either way.
+    sys.unlink(source.c_str());
+    return {};
+}
+
 Status SyncFolder(std::string_view folder) {
     return syncDir(folder);
 }

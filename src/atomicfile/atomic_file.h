@@ -32,6 +32,13 @@ Status MakeFolders(std::string_view folder, mode_t mode);
 // is no error.
 Status RemoveDurably(std::string_view path);
 
+// Renames `from` to `to` unless `to` exists (an error whose osCode is EEXIST), durably:
+// the folders are flushed before this returns, so nothing written under the old name
+// afterwards can reach the disk before the rename. Where the file system can't rename
+// without replacing, the file gets the new name as a second link, flushed, and then loses
+// the old one: a power cut in between leaves it under one name or both, never neither.
+Status RenameNoReplace(std::string_view from, std::string_view to);
+
 // Flushes a folder's entries (names made, renamed or removed in it) to stable storage.
 Status SyncFolder(std::string_view folder);
 

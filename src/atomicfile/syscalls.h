@@ -18,6 +18,9 @@ struct Syscalls {
     int (*fsync)(int fd);
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
+    // Renames unless `to` exists (EEXIST); EINVAL where the file system can't.
+    int (*renameNoReplace)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
     uint32_t (*random)();
 };

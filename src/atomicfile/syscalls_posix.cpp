@@ -13,6 +13,10 @@ int openFile(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
+int renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 uint32_t random32() {
     return ::arc4random();
 }
@@ -31,6 +35,8 @@ Syscalls systemCalls() {
         .fsync = ::fsync,
         .close = ::close,
         .rename = ::rename,
+        .renameNoReplace = renameNoReplace,
+        .link = ::link,
         .unlink = ::unlink,
         .random = random32,
     };

@@ -142,6 +142,22 @@ int removeFile(const char* path) {
     return ::DeleteFileW(name->c_str()) ? 0 : failed();
 }
 
+// Without MOVEFILE_REPLACE_EXISTING, MoveFileExW refuses an existing destination
+// (ERROR_ALREADY_EXISTS, errno EEXIST) in the same step as it renames.
+int renameNoReplace(const char* from, const char* to) {
+    const std::optional<std::wstring> source = systemName(from);
+    const std::optional<std::wstring> target = systemName(to);
+    if (!source || !target) return -1;
+    return ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : failed();
+}
+
+int linkFile(const char* from, const char* to) {
+    const std::optional<std::wstring> source = systemName(from);
+    const std::optional<std::wstring> target = systemName(to);
+    if (!source || !target) return -1;
+    return ::CreateHardLinkW(target->c_str(), source->c_str(), nullptr) ? 0 : failed();
+}
+
 uint32_t random32() {
     uint32_t value = 0;
     // The system's preferred generator needs no algorithm handle.
@@ -165,6 +181,8 @@ Syscalls systemCalls() {
         .fsync = flushFile,
         .close = closeFile,
         .rename = renameOver,
+        .renameNoReplace = renameNoReplace,
+        .link = linkFile,
         .unlink = removeFile,
         .random = random32,
     };

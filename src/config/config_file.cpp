@@ -8,7 +8,6 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "config/config.h"
-#include "config/rename_no_replace.h"
 #include "minitoml/minitoml.h"
 
 namespace quillet::config {
@@ -107,8 +106,9 @@ Result<std::string> SetAside(std::string_view path) {
     for (int attempt = 1; attempt <= kMaxSetAsideNames; ++attempt) {
         std::string kept = *target + ".bad";
         if (attempt > 1) kept += "." + std::to_string(attempt);
-        if (renameNoReplace(*target, kept)) return kept;
-        if (errno != EEXIST) return std::unexpected(osError("rename", *target, kept, errno));
+        const Status moved = atomicfile::RenameNoReplace(*target, kept);
+        if (moved) return kept;
+        if (moved.error().osCode != EEXIST) return std::unexpected(moved.error());
     }
     return fail("no free name beside " + *target + " to keep it under");
 }

@@ -8,6 +8,7 @@
 // state is checked against what the writer promises, and each promise is shown to need
 // every flush: with any one fsync taken out, some state breaks a promise.
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,9 +31,9 @@ using test::writeAll;
 
 // One recorded call, as far as it changes what the disk can hold.
 struct Call {
-    enum Kind { Mkdir, Create, Write, FlushFile, FlushFolder, Rename, Unlink, Mark } kind;
+    enum Kind { Mkdir, Create, Write, FlushFile, FlushFolder, Rename, Link, Unlink, Mark } kind;
     std::string path;
-    std::string to;    // Rename: the new name
+    std::string to;    // Rename, Link: the new name
     std::string data;  // Write: the bytes; Mark: the label
 };
 
@@ -73,6 +74,16 @@ Syscalls recordingCalls() {
     table.rename = [](const char* from, const char* to) {
         const int result = systemCalls().rename(from, to);
         if (result == 0) journal.push_back({Call::Rename, from, to, {}});
+        return result;
+    };
+    table.renameNoReplace = [](const char* from, const char* to) {
+        const int result = systemCalls().renameNoReplace(from, to);
+        if (result == 0) journal.push_back({Call::Rename, from, to, {}});
+        return result;
+    };
+    table.link = [](const char* from, const char* to) {
+        const int result = systemCalls().link(from, to);
+        if (result == 0) journal.push_back({Call::Link, from, to, {}});
         return result;
     };
     table.unlink = [](const char* path) {
@@ -137,13 +148,14 @@ class Replay {
   private:
     static bool changesNames(const Call& call) {
         return call.kind == Call::Mkdir || call.kind == Call::Create || call.kind == Call::Rename ||
-               call.kind == Call::Unlink;
+               call.kind == Call::Link || call.kind == Call::Unlink;
     }
 
     // A name change is on the disk once every folder it changed was flushed after it.
     static bool durable(const std::vector<Call>& calls, size_t at, size_t cut) {
         const Call& call = calls[at];
-        std::vector<std::string> folders{dirName(call.path)};
+        // A link adds a name in its new folder only; a rename changes both.
+        std::vector<std::string> folders{dirName(call.kind == Call::Link ? call.to : call.path)};
         if (call.kind == Call::Rename) folders.push_back(dirName(call.to));
         return std::all_of(folders.begin(), folders.end(), [&](const std::string& folder) {
             for (size_t i = at + 1; i < cut; ++i) {
@@ -174,6 +186,12 @@ class Replay {
                 const Node moved = from->second;
                 disk.erase(from);
                 disk[call.to] = moved;
+                break;
+            }
+            case Call::Link: {
+                const auto from = disk.find(call.path);
+                if (from == disk.end() || !folderExists(disk, dirName(call.to))) return;
+                disk.try_emplace(call.to, from->second);
                 break;
             }
             case Call::Unlink:
@@ -306,6 +324,23 @@ void layFile(TempDir& dir, Disk& disk, std::map<std::string, std::string>& bytes
     bytes[path] = data;
 }
 
+const std::string kUnreadable = "theme = \"dark\"\nthis line is not a setting\n";
+const std::string kDefaults = "theme = \"system\"\n";
+
+// The user's unreadable settings file is never lost: under its own name or the kept one at
+// every moment, and under the kept one once it was set aside.
+Promise settingsPromise(const TempDir& dir) {
+    return [file = dir.file("config.toml"),
+            kept = dir.file("config.toml.bad")](const State& state) -> std::optional<std::string> {
+        const bool keptNow = state.file(kept) == kUnreadable;
+        if (!keptNow && state.file(file) != kUnreadable) return "the unreadable settings are gone";
+        if (state.passed("set aside") && !keptNow) return "the set-aside file is gone";
+        if (state.passed("saved"))
+            return expectOneOf(state, file, {kDefaults}, "the saved settings");
+        return std::nullopt;
+    };
+}
+
 const Scenario kScenarios[] = {
     {"a save over an existing file",
      [](TempDir& dir, Disk& disk, std::map<std::string, std::string>& bytes) {
@@ -374,6 +409,31 @@ const Scenario kScenarios[] = {
              return expectOneOf(state, snapshot, {std::nullopt, kSnapshot}, "the snapshot");
          };
      }},
+    {"an unreadable settings file set aside, then the settings saved",
+     [](TempDir& dir, Disk& disk, std::map<std::string, std::string>& bytes) {
+         layFile(dir, disk, bytes, "config.toml", kUnreadable);
+         const ScopedSyscalls recording(recordingCalls());
+         ASSERT_TRUE(RenameNoReplace(dir.file("config.toml"), dir.file("config.toml.bad")));
+         mark("set aside");
+         ASSERT_TRUE(Write(dir.file("config.toml"), kDefaults, 0600));
+         mark("saved");
+     },
+     settingsPromise},
+    {"the same where the file system can't rename without replacing",
+     [](TempDir& dir, Disk& disk, std::map<std::string, std::string>& bytes) {
+         layFile(dir, disk, bytes, "config.toml", kUnreadable);
+         Syscalls table = recordingCalls();
+         table.renameNoReplace = [](const char*, const char*) {
+             errno = EINVAL;
+             return -1;
+         };
+         const ScopedSyscalls recording(table);
+         ASSERT_TRUE(RenameNoReplace(dir.file("config.toml"), dir.file("config.toml.bad")));
+         mark("set aside");
+         ASSERT_TRUE(Write(dir.file("config.toml"), kDefaults, 0600));
+         mark("saved");
+     },
+     settingsPromise},
 };
 
 TEST(CrashStates, EveryStateKeepsThePromisesAndEveryFlushIsNeeded) {
