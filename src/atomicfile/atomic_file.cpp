@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -71,6 +72,9 @@ class TemporaryFile {
     // writer may already have drawn it again.
     void release() { path_.clear(); }
 
+    // An unnamed file got its name: it is removed with the object from now on.
+    void name(std::string path) { path_ = std::move(path); }
+
   private:
     int fd_;
     std::string path_;
@@ -98,19 +102,63 @@ Result<int> createExclusive(const std::string& directory, std::string_view desti
     return std::unexpected(osError("open", path, error));
 }
 
-Status writeAll(const TemporaryFile& file, std::string_view data) {
+// Writes every piece, then flushes the data; `shown` names the file in errors.
+Status writeAndFlush(int fd, std::span<const std::string_view> pieces, mode_t perm,
+                     const std::string& shown) {
     const Syscalls& sys = syscalls();
-    while (!data.empty()) {
-        const ssize_t written =
-            sys.write(file.fd(), data.data(), std::min(data.size(), kMaxWriteChunk));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(osError("write", file.path(), errno));
+    // Set explicitly, so the process's file-creation mask cannot narrow the bits.
+    if (sys.fchmod(fd, perm & 0777) != 0) return std::unexpected(osError("chmod", shown, errno));
+    for (std::string_view data : pieces) {
+        while (!data.empty()) {
+            const ssize_t written =
+                sys.write(fd, data.data(), std::min(data.size(), kMaxWriteChunk));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(osError("write", shown, errno));
+            }
+            if (written == 0) return fail("write " + shown + ": short write");
+            data.remove_prefix(static_cast<size_t>(written));
         }
-        if (written == 0) return fail("write " + file.path() + ": short write");
-        data.remove_prefix(static_cast<size_t>(written));
     }
+    if (sys.fsync(fd) != 0) return std::unexpected(osError("fsync", shown, errno));
     return {};
+}
+
+// Moves the named temporary file over the destination and flushes the folder.
+Status putInPlace(TemporaryFile& file, std::string_view destination, const std::string& directory) {
+    if (auto closed = file.close(); !closed) return closed;
+    if (auto replaced = replace(file.path(), destination); !replaced) return replaced;
+    file.release();
+    return syncDir(directory);
+}
+
+// The way with no leftovers: the temporary file has no name until its bytes are on the
+// disk, so a save killed before then leaves nothing beside the destination. Nothing, and
+// nothing left behind, where the system or the file system can't make or name such a file.
+std::optional<Status> writeUnnamed(const std::string& directory, std::string_view destination,
+                                   std::span<const std::string_view> pieces, mode_t perm) {
+    const Syscalls& sys = syscalls();
+    const int fd = sys.openUnnamed(directory.c_str(), kTemporaryMode);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+        return std::unexpected(Error{
+            "cannot write the folder of " + std::string(destination) + ": " + systemReason(errno),
+            errno});
+    }
+    TemporaryFile file(fd, {});
+    const std::string shown(destination);
+    if (Status written = writeAndFlush(fd, pieces, perm, shown); !written) return written;
+    std::string path;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        path = joinPath({directory, std::string(kTemporaryPrefix) + std::to_string(sys.random())});
+        if (sys.nameUnnamed(fd, path.c_str()) == 0) {
+            file.name(path);
+            return putInPlace(file, destination, directory);
+        }
+        // Naming through /proc can fail where /proc is not mounted: the named way then.
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::unexpected(osError("link", path, errno));
 }
 
 }  // namespace
@@ -129,24 +177,16 @@ Status Write(std::string_view path, std::span<const std::string_view> pieces, mo
     const std::string directory = dirName(path);
     if (auto made = makeDirectories(directory, kDirectoryMode); !made) return made;
 
+    if (std::optional<Status> done = writeUnnamed(directory, path, pieces, perm)) return *done;
+
+    // Elsewhere the temporary file has its random name from the start.
     std::string temporaryPath;
     const Result<int> fd = createExclusive(directory, path, temporaryPath);
     if (!fd) return std::unexpected(fd.error());
     TemporaryFile file(*fd, temporaryPath);
-
-    const Syscalls& sys = syscalls();
-    // Set explicitly, so the process's file-creation mask cannot narrow the bits.
-    if (sys.fchmod(file.fd(), perm & 0777) != 0) {
-        return std::unexpected(osError("chmod", file.path(), errno));
-    }
-    for (const std::string_view piece : pieces) {
-        if (auto written = writeAll(file, piece); !written) return written;
-    }
-    if (sys.fsync(file.fd()) != 0) return std::unexpected(osError("fsync", file.path(), errno));
-    if (auto closed = file.close(); !closed) return closed;
-    if (auto replaced = replace(file.path(), path); !replaced) return replaced;
-    file.release();
-    return syncDir(directory);
+    if (Status written = writeAndFlush(file.fd(), pieces, perm, file.path()); !written)
+        return written;
+    return putInPlace(file, path, directory);
 }
 
 Status MakeFolders(std::string_view folder, mode_t mode) {

@@ -21,6 +21,11 @@ struct Syscalls {
     // Renames unless `to` exists (EEXIST); EINVAL where the file system can't.
     int (*renameNoReplace)(const char* from, const char* to);
     int (*link)(const char* from, const char* to);
+    // A new file in `folder` with no name (O_TMPFILE), or -1 with EOPNOTSUPP, EISDIR or
+    // EINVAL where the system or the file system has none.
+    int (*openUnnamed)(const char* folder, mode_t mode);
+    // Gives the unnamed file open on `fd` the name `path`, which must not exist.
+    int (*nameUnnamed)(int fd, const char* path);
     int (*unlink)(const char* path);
     uint32_t (*random)();
 };

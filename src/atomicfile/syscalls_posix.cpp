@@ -1,3 +1,5 @@
+#include <string>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +17,16 @@ int openFile(const char* path, int flags, mode_t mode) {
 
 int renameNoReplace(const char* from, const char* to) {
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int openUnnamed(const char* folder, mode_t mode) {
+    return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+// Through /proc: linkat(2) with AT_EMPTY_PATH needs a privilege a user doesn't have.
+int nameUnnamed(int fd, const char* path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
 }
 
 uint32_t random32() {
@@ -37,6 +49,8 @@ Syscalls systemCalls() {
         .rename = ::rename,
         .renameNoReplace = renameNoReplace,
         .link = ::link,
+        .openUnnamed = openUnnamed,
+        .nameUnnamed = nameUnnamed,
         .unlink = ::unlink,
         .random = random32,
     };

@@ -158,6 +158,17 @@ int linkFile(const char* from, const char* to) {
     return ::CreateHardLinkW(target->c_str(), source->c_str(), nullptr) ? 0 : failed();
 }
 
+// Windows gives a file no life without a name; the writer names its temporary file at once.
+int openUnnamed(const char*, mode_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+int nameUnnamed(int, const char*) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 uint32_t random32() {
     uint32_t value = 0;
     // The system's preferred generator needs no algorithm handle.
@@ -183,6 +194,8 @@ Syscalls systemCalls() {
         .rename = renameOver,
         .renameNoReplace = renameNoReplace,
         .link = linkFile,
+        .openUnnamed = openUnnamed,
+        .nameUnnamed = nameUnnamed,
         .unlink = removeFile,
         .random = random32,
     };

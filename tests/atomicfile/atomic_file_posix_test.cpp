@@ -1,5 +1,6 @@
 // The atomic writer's POSIX side: permission bits exactly as asked, links, and rename's
 // own words.
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "atomicfile/atomic_file.h"
@@ -116,6 +118,15 @@ Syscalls journalingCalls() {
         if (fd >= 0) openPaths[fd] = path;
         return fd;
     };
+    table.openUnnamed = [](const char* folder, mode_t mode) {
+        const int fd = systemCalls().openUnnamed(folder, mode);
+        if (fd >= 0) openPaths[fd] = std::string(folder) + "/(unnamed)";
+        return fd;
+    };
+    table.nameUnnamed = [](int fd, const char* path) {
+        journal.push_back("name " + std::string(path));
+        return systemCalls().nameUnnamed(fd, path);
+    };
     table.fsync = [](int fd) {
         journal.push_back("fsync " + openPaths[fd]);
         return systemCalls().fsync(fd);
@@ -137,14 +148,16 @@ TEST(Durability, NewFoldersAreFlushedIntoTheirParentsTopDown) {
     TempDir dir;
     const ScopedSyscalls recording(journalingCalls());
     ASSERT_TRUE(Write(dir.file("x/y/doc.txt"), "text", 0644));
-    ASSERT_GE(journal.size(), 7u);
+    ASSERT_EQ(journal.size(), 8u);
     const std::vector<std::string> folders(journal.begin(), journal.begin() + 4);
     EXPECT_EQ(folders,
               (std::vector<std::string>{"mkdir " + dir.file("x"), "fsync " + dir.path(),
                                         "mkdir " + dir.file("x/y"), "fsync " + dir.file("x")}));
-    // Then the temporary file's data, the rename, and the folder that holds the name.
-    EXPECT_TRUE(journal[4].starts_with("fsync " + dir.file("x/y/.quillet-save-")));
-    EXPECT_TRUE(journal[5].starts_with("rename " + dir.file("x/y/.quillet-save-")));
+    // Then the temporary file's data, its name, the rename, and the folder that holds the
+    // name.
+    EXPECT_EQ(journal[4], "fsync " + dir.file("x/y") + "/(unnamed)");
+    EXPECT_TRUE(journal[5].starts_with("name " + dir.file("x/y/.quillet-save-")));
+    EXPECT_TRUE(journal[6].starts_with("rename " + dir.file("x/y/.quillet-save-")));
     EXPECT_EQ(journal.back(), "fsync " + dir.file("x/y"));
 
     journal.clear();
@@ -166,6 +179,42 @@ TEST(Durability, ARemovalIsFlushedAndAMissingFileIsNoError) {
     journal.clear();
     EXPECT_TRUE(RemoveDurably(dir.file("id.recovery")));
     EXPECT_EQ(journal, std::vector<std::string>{"unlink " + dir.file("id.recovery")});
+}
+
+}  // namespace
+}  // namespace quillet::atomicfile
+
+namespace quillet::atomicfile {
+namespace {
+
+// A save killed while it writes leaves nothing beside the destination: its temporary file
+// has no name until its bytes are on the disk.
+TEST(AtomicWrite, ASaveKilledWhileItWritesLeavesNothingBehind) {
+    TempDir dir;
+    {
+        const int probe = systemCalls().openUnnamed(dir.path().c_str(), 0600);
+        if (probe < 0) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+        ::close(probe);
+    }
+    writeAll(dir.file("doc.txt"), "old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Syscalls table = systemCalls();
+        table.write = [](int fd, const void* data, size_t size) -> ssize_t {
+            systemCalls().write(fd, data, size / 2);
+            ::raise(SIGKILL);
+            return -1;
+        };
+        const ScopedSyscalls dying(table);
+        (void)Write(dir.file("doc.txt"), "new content, half of it written", 0644);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readAll(dir.file("doc.txt")), "old content");
+    EXPECT_EQ(countEntriesWithPrefix(dir.path(), kTemporaryPrefix), 0);
 }
 
 }  // namespace

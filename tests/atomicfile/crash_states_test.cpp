@@ -4,7 +4,9 @@
 // the folder's own entry in its parent). The writer runs for real through a recording
 // table; the recorded calls are then replayed onto a model of the disk: every prefix of
 // them (the cut comes after any call), every subset and order of the name changes not yet
-// flushed, and, for each file whose data was not flushed, no data, half or all of it. Each
+// flushed, and, for each file whose data was not flushed, no data, half or all of it. Both
+// of the writer's ways are replayed: a temporary file unnamed until its data is on the
+// disk, and one named from the start. Each
 // state is checked against what the writer promises, and each promise is shown to need
 // every flush: with any one fsync taken out, some state breaks a promise.
 #include <algorithm>
@@ -31,13 +33,27 @@ using test::writeAll;
 
 // One recorded call, as far as it changes what the disk can hold.
 struct Call {
-    enum Kind { Mkdir, Create, Write, FlushFile, FlushFolder, Rename, Link, Unlink, Mark } kind;
+    enum Kind {
+        Mkdir,
+        Create,
+        Name,
+        Write,
+        FlushFile,
+        FlushFolder,
+        Rename,
+        Link,
+        Unlink,
+        Mark
+    } kind;
     std::string path;
     std::string to;    // Rename, Link: the new name
-    std::string data;  // Write: the bytes; Mark: the label
+    std::string data;  // Write: the bytes; Name: the unnamed file; Mark: the label
 };
 
 std::vector<Call> journal;
+// The writer's way with a temporary file named from the start, as where there are no
+// unnamed files.
+bool namedOnly = false;
 std::map<int, std::pair<std::string, bool>> openFiles;  // descriptor: path, is a folder
 
 Syscalls recordingCalls() {
@@ -55,6 +71,22 @@ Syscalls recordingCalls() {
         openFiles[fd] = {path, (flags & O_DIRECTORY) != 0};
         if ((flags & O_CREAT) != 0) journal.push_back({Call::Create, path, {}, {}});
         return fd;
+    };
+    table.openUnnamed = [](const char* folder, mode_t mode) {
+        if (namedOnly) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        const int fd = systemCalls().openUnnamed(folder, mode);
+        // Descriptors are reused; each unnamed file is a file of its own.
+        static int made = 0;
+        if (fd >= 0) openFiles[fd] = {"(unnamed file " + std::to_string(++made) + ")", false};
+        return fd;
+    };
+    table.nameUnnamed = [](int fd, const char* path) {
+        const int result = systemCalls().nameUnnamed(fd, path);
+        if (result == 0) journal.push_back({Call::Name, path, {}, openFiles[fd].first});
+        return result;
     };
     table.write = [](int fd, const void* data, size_t size) {
         const ssize_t written = systemCalls().write(fd, data, size);
@@ -147,8 +179,8 @@ class Replay {
 
   private:
     static bool changesNames(const Call& call) {
-        return call.kind == Call::Mkdir || call.kind == Call::Create || call.kind == Call::Rename ||
-               call.kind == Call::Link || call.kind == Call::Unlink;
+        return call.kind == Call::Mkdir || call.kind == Call::Create || call.kind == Call::Name ||
+               call.kind == Call::Rename || call.kind == Call::Link || call.kind == Call::Unlink;
     }
 
     // A name change is on the disk once every folder it changed was flushed after it.
@@ -179,6 +211,9 @@ class Replay {
                 break;
             case Call::Create:
                 disk.try_emplace(call.path, Node{false, call.path});
+                break;
+            case Call::Name:
+                disk.try_emplace(call.path, Node{false, call.data});
                 break;
             case Call::Rename: {
                 const auto from = disk.find(call.path);
@@ -437,26 +472,31 @@ const Scenario kScenarios[] = {
 };
 
 TEST(CrashStates, EveryStateKeepsThePromisesAndEveryFlushIsNeeded) {
-    for (const Scenario& scenario : kScenarios) {
-        SCOPED_TRACE(scenario.name);
-        TempDir dir;
-        Disk before;
-        std::map<std::string, std::string> bytes;
-        scenario.run(dir, before, bytes);
-        const std::vector<Call> calls = journal;
-        const Replay replay(dir.path(), before, bytes);
-        const Promise promise = scenario.promise(dir);
+    for (const bool named : {false, true})
+        for (const Scenario& scenario : kScenarios) {
+            namedOnly = named;
+            SCOPED_TRACE(scenario.name);
+            SCOPED_TRACE(named ? "temporary files named from the start"
+                               : "unnamed temporary files");
+            TempDir dir;
+            Disk before;
+            std::map<std::string, std::string> bytes;
+            scenario.run(dir, before, bytes);
+            const std::vector<Call> calls = journal;
+            const Replay replay(dir.path(), before, bytes);
+            const Promise promise = scenario.promise(dir);
 
-        const std::optional<std::string> wrong = replay.firstViolation(calls, promise);
-        EXPECT_FALSE(wrong) << *wrong;
+            const std::optional<std::string> wrong = replay.firstViolation(calls, promise);
+            EXPECT_FALSE(wrong) << *wrong;
 
-        const size_t flushes = flushCount(calls);
-        ASSERT_GT(flushes, 0u);
-        for (size_t which = 0; which < flushes; ++which) {
-            EXPECT_TRUE(replay.firstViolation(withoutFlush(calls, which), promise))
-                << "the promises hold without flush " << which + 1 << " of " << flushes;
+            const size_t flushes = flushCount(calls);
+            ASSERT_GT(flushes, 0u);
+            for (size_t which = 0; which < flushes; ++which) {
+                EXPECT_TRUE(replay.firstViolation(withoutFlush(calls, which), promise))
+                    << "the promises hold without flush " << which + 1 << " of " << flushes;
+            }
         }
-    }
+    namedOnly = false;
 }
 
 }  // namespace

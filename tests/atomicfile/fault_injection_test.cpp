@@ -35,16 +35,34 @@ int countingOpen(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+int countingOpenUnnamed(const char* folder, mode_t mode) {
+    const int fd = systemCalls().openUnnamed(folder, mode);
+    if (fd >= 0) ++openDescriptors;
+    return fd;
+}
+
 int countingClose(int fd) {
     --openDescriptors;
     return systemCalls().close(fd);
 }
 
-Syscalls countingCalls() {
+// The writer's two ways: a temporary file without a name until its bytes are on the disk
+// (Linux), and one named from the start (elsewhere, and where a file system can't).
+enum class Way { Unnamed, Named };
+constexpr Way kWays[] = {Way::Unnamed, Way::Named};
+
+Syscalls countingCalls(Way way = Way::Unnamed) {
     openDescriptors = 0;
     writeCalls = 0;
     Syscalls table = systemCalls();
     table.open = countingOpen;
+    table.openUnnamed = countingOpenUnnamed;
+    if (way == Way::Named) {
+        table.openUnnamed = [](const char*, mode_t) {
+            errno = EOPNOTSUPP;
+            return -1;
+        };
+    }
     table.close = countingClose;
     return table;
 }
@@ -70,6 +88,7 @@ const Fault kFaults[] = {
          t.open = [](const char* path, int flags, mode_t mode) {
              return (flags & O_CREAT) ? failWith(EACCES) : countingOpen(path, flags, mode);
          };
+         t.openUnnamed = [](const char*, mode_t) { return failWith(EACCES); };
      },
      "cannot write the folder of", "Permission denied", false},
     {"fchmod", [](Syscalls& t) { t.fchmod = [](int, mode_t) { return failWith(EPERM); }; }, "chmod",
@@ -126,39 +145,46 @@ const Fault kFaults[] = {
 #endif
 };
 
+void checkFault(Way way, const Fault& fault) {
+    SCOPED_TRACE(fault.step);
+    SCOPED_TRACE(way == Way::Unnamed ? "unnamed temporary file" : "named temporary file");
+    TempDir dir;
+    // mkdir is only reached when the folder is missing.
+    const bool needsFolder = fault.step == "mkdir";
+    const std::string folder = needsFolder ? dir.file("missing") : dir.path();
+    const std::string path = folder + "/doc.txt";
+    if (!needsFolder) writeAll(path, "old content");
+
+    Syscalls table = countingCalls(way);
+    fault.inject(table);
+    Status result;
+    {
+        const ScopedSyscalls swapped(table);
+        result = Write(path, "new content that is long enough to split", 0644);
+    }
+
+    ASSERT_FALSE(result);
+    const std::string& message = result.error().message;
+    EXPECT_TRUE(message.starts_with(std::string(fault.operation) + " " + folder)) << message;
+    EXPECT_TRUE(message.ends_with(": " + std::string(fault.reason))) << message;
+    EXPECT_EQ(openDescriptors, 0) << "a descriptor was left open";
+    if (!needsFolder) {
+        EXPECT_EQ(countEntriesWithPrefix(folder, kTemporaryPrefix), 0);
+    }
+
+    if (needsFolder) {
+        EXPECT_FALSE(std::filesystem::exists(path));
+    } else if (fault.destinationReplaced) {
+        EXPECT_EQ(readAll(path), "new content that is long enough to split");
+    } else {
+        EXPECT_EQ(readAll(path), "old content");
+    }
+}
+
 TEST(AtomicWriteFaults, EveryStepReportsItsErrorAndLeavesNoTemporaryFile) {
-    for (const Fault& fault : kFaults) {
-        SCOPED_TRACE(fault.step);
-        TempDir dir;
-        // mkdir is only reached when the folder is missing.
-        const bool needsFolder = fault.step == "mkdir";
-        const std::string folder = needsFolder ? dir.file("missing") : dir.path();
-        const std::string path = folder + "/doc.txt";
-        if (!needsFolder) writeAll(path, "old content");
-
-        Syscalls table = countingCalls();
-        fault.inject(table);
-        Status result;
-        {
-            const ScopedSyscalls swapped(table);
-            result = Write(path, "new content that is long enough to split", 0644);
-        }
-
-        ASSERT_FALSE(result);
-        const std::string& message = result.error().message;
-        EXPECT_TRUE(message.starts_with(std::string(fault.operation) + " " + folder)) << message;
-        EXPECT_TRUE(message.ends_with(": " + std::string(fault.reason))) << message;
-        EXPECT_EQ(openDescriptors, 0) << "a descriptor was left open";
-        if (!needsFolder) {
-            EXPECT_EQ(countEntriesWithPrefix(folder, kTemporaryPrefix), 0);
-        }
-
-        if (needsFolder) {
-            EXPECT_FALSE(std::filesystem::exists(path));
-        } else if (fault.destinationReplaced) {
-            EXPECT_EQ(readAll(path), "new content that is long enough to split");
-        } else {
-            EXPECT_EQ(readAll(path), "old content");
+    for (const Way way : kWays) {
+        for (const Fault& fault : kFaults) {
+            checkFault(way, fault);
         }
     }
 }
@@ -181,6 +207,15 @@ const std::string kFileExists = test::systemWords(ERROR_FILE_EXISTS);
 const std::string kFileExists = "File exists";
 #endif
 
+// Whether this system and the temporary folder's file system make unnamed files.
+bool unnamedFilesWork() {
+    TempDir dir;
+    const int fd = systemCalls().openUnnamed(dir.path().c_str(), 0600);
+    if (fd < 0) return false;
+    systemCalls().close(fd);
+    return true;
+}
+
 // Hands out the same "random" number a given number of times, then another.
 int collisions = 0;
 uint32_t collidingRandom() {
@@ -188,30 +223,36 @@ uint32_t collidingRandom() {
 }
 
 TEST(AtomicWriteFaults, AnExistingFileWithADrawnNameIsNeverTouched) {
-    TempDir dir;
-    const std::string occupied = dir.file(".quillet-save-4242");
-    writeAll(occupied, "someone else's file");
-    Syscalls table = countingCalls();
-    table.random = collidingRandom;
+    for (const Way way : kWays) {
+        SCOPED_TRACE(way == Way::Unnamed ? "unnamed temporary file" : "named temporary file");
+        TempDir dir;
+        const std::string occupied = dir.file(".quillet-save-4242");
+        writeAll(occupied, "someone else's file");
+        Syscalls table = countingCalls(way);
+        table.random = collidingRandom;
 
-    {
-        collisions = 3;
-        const ScopedSyscalls swapped(table);
-        ASSERT_TRUE(Write(dir.file("doc"), "mine", 0644));
-    }
-    EXPECT_EQ(readAll(dir.file("doc")), "mine");
-    EXPECT_EQ(readAll(occupied), "someone else's file");
+        {
+            collisions = 3;
+            const ScopedSyscalls swapped(table);
+            ASSERT_TRUE(Write(dir.file("doc"), "mine", 0644));
+        }
+        EXPECT_EQ(readAll(dir.file("doc")), "mine");
+        EXPECT_EQ(readAll(occupied), "someone else's file");
 
-    {
-        collisions = 10000;  // every attempt draws the occupied name
-        const ScopedSyscalls swapped(table);
-        const Status result = Write(dir.file("doc"), "other", 0644);
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message, "open " + occupied + ": " + kFileExists);
+        {
+            collisions = 10000;  // every attempt draws the occupied name
+            const ScopedSyscalls swapped(table);
+            const Status result = Write(dir.file("doc"), "other", 0644);
+            ASSERT_FALSE(result);
+            // The unnamed file is refused the name; the named one is refused creation.
+            const char* refused = way == Way::Unnamed && unnamedFilesWork() ? "link " : "open ";
+            EXPECT_EQ(result.error().message, refused + occupied + ": " + kFileExists);
+        }
+        EXPECT_EQ(readAll(dir.file("doc")), "mine");
+        EXPECT_EQ(readAll(occupied), "someone else's file");
+        EXPECT_EQ(countEntriesWithPrefix(dir.path(), kTemporaryPrefix), 1);
+        EXPECT_EQ(openDescriptors, 0);
     }
-    EXPECT_EQ(readAll(dir.file("doc")), "mine");
-    EXPECT_EQ(readAll(occupied), "someone else's file");
-    EXPECT_EQ(openDescriptors, 0);
 }
 
 }  // namespace
