@@ -34,6 +34,10 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
     const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});
     recoveryReady_ = prepareRecoveryFolder(recoveryFolder);
+    if (recoveryReady_) {
+        runningMark_ = markRunning(recoveryFolder);
+        removeInterruptedWrites(recoveryFolder, runningMark_.get());
+    }
     recovery_ =
         std::make_unique<Recovery>(recoveryReady_ ? recoveryFolder : std::string(), workspace_);
     files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);

@@ -19,6 +19,8 @@ class LockFile {
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
+    const std::string& path() const;
+
     // Whether the path still names the locked file; a folder removed and made again
     // would leave the lock on a file nobody else can see.
     bool inPlace() const;

@@ -58,6 +58,10 @@ LockFile::~LockFile() {
     ::close(handle_->fd);
 }
 
+const std::string& LockFile::path() const {
+    return handle_->path;
+}
+
 bool LockFile::inPlace() const {
     return sameFile(handle_->fd, handle_->path);
 }

@@ -10,6 +10,7 @@ namespace quillet {
 // handle.
 struct LockFile::Handle {
     HANDLE file;
+    std::string path;
 };
 
 LockFile::LockFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -21,11 +22,15 @@ std::unique_ptr<LockFile> LockFile::acquire(const std::string& path) {
         ::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
-    return std::unique_ptr<LockFile>(new LockFile(std::make_unique<Handle>(file)));
+    return std::unique_ptr<LockFile>(new LockFile(std::make_unique<Handle>(file, path)));
 }
 
 LockFile::~LockFile() {
     ::CloseHandle(handle_->file);
+}
+
+const std::string& LockFile::path() const {
+    return handle_->path;
 }
 
 bool LockFile::inPlace() const {

@@ -370,6 +370,26 @@ TEST_F(Restore, ASnapshotOlderThanItsFileAsksBeforeItIsSavedOverIt) {
     EXPECT_EQ(readAll(older), "edited after the save");
 }
 
+// A snapshot write cut short leaves a temporary file in the recovery folder; the next start
+// removes it, unless another editor that may be writing one now is running.
+TEST_F(Restore, InterruptedWritesGoUnlessAnotherEditorRuns) {
+    const std::string dir = folder.file("Quillet/recovery");
+    lay(".quillet-save-1234", "path=\nhalf a snapsh");
+    {
+        const std::unique_ptr<LockFile> other = LockFile::acquire(dir + "/running-other.lock");
+        ASSERT_TRUE(other);
+        startAndRestore();
+        EXPECT_TRUE(std::filesystem::exists(dir + "/.quillet-save-1234"));
+        session.reset();
+    }
+    lay("running-ended.lock", "");  // an editor that was killed
+    startAndRestore();
+    EXPECT_FALSE(std::filesystem::exists(dir + "/.quillet-save-1234"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/running-ended.lock"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/running-other.lock"));
+    EXPECT_TRUE(dialogs->empty());
+}
+
 TEST_F(Restore, NoDeletesTheFilesAndTheNextStartAsksNothing) {
     lay("aaaa.recovery", "path=\none");
     lay("bbbb.recovery", "path=\ntwo");

@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kSuffix = ".recovery";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kHeader = "path=";
+constexpr std::string_view kRunningPrefix = "running-";
+// What the atomic writer names its temporary files.
+constexpr std::string_view kInterruptedPrefix = ".quillet-save-";
 // The header holds a path in base64: a few KiB at most for any path the system accepts.
 constexpr size_t kMaxHeaderLine = size_t{64} << 10;
 // A recovery file holds a document read under kReadLimit plus its header line.
@@ -61,6 +64,37 @@ Status prepareRecoveryFolder(const std::string& folder) {
 
 void remakeRecoveryFolder(const std::string& folder) {
     (void)atomicfile::MakeFolders(folder, kFolderMode);
+}
+
+std::unique_ptr<LockFile> markRunning(const std::string& folder) {
+    return LockFile::acquire(
+        joinPath({folder, std::string(kRunningPrefix) + randomID() + std::string(kLockSuffix)}));
+}
+
+void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark) {
+    std::vector<std::string> marks;
+    std::vector<std::string> interrupted;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string path = joinPath({folder, name});
+        if (name.starts_with(kRunningPrefix) && name.ends_with(kLockSuffix)) {
+            if (ownMark == nullptr || path != ownMark->path()) marks.push_back(path);
+        } else if (name.starts_with(kInterruptedPrefix) && isRegularFileName(path)) {
+            interrupted.push_back(path);
+        }
+    }
+    if (error) return;
+    bool othersRunning = false;
+    for (const std::string& mark : marks) {
+        // Taken, the mark was an ended editor's, and goes with the lock; refused, its
+        // editor runs.
+        if (!LockFile::acquire(mark)) othersRunning = true;
+    }
+    if (othersRunning) return;
+    for (const std::string& path : interrupted)
+        (void)atomicfile::RemoveDurably(path);
 }
 
 std::string recoveryFileName(std::string_view id) {

@@ -21,6 +21,16 @@ Status prepareRecoveryFolder(const std::string& folder);
 // used.
 void remakeRecoveryFolder(const std::string& folder);
 
+// Marks this editor as running for as long as the returned lock lives: an editor that
+// starts later leaves the recovery folder's temporary files alone while it is held. Null
+// when the mark can't be made.
+std::unique_ptr<LockFile> markRunning(const std::string& folder);
+
+// Removes the temporary files of snapshot writes that were cut short (a killed editor's),
+// unless another running editor, which might be writing one now, holds its mark; marks
+// whose editor has ended go too. `ownMark` is this editor's.
+void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark);
+
 // The names of a document's two files in the recovery folder.
 std::string recoveryFileName(std::string_view id);
 std::string lockFileName(std::string_view id);
