@@ -59,4 +59,23 @@ wait_until 10 window_named "notes.txt — Quillet" || fail "saving the recovered
 [ "$(cat "$document")" = "edited original line" ] || fail "the file holds: $(cat "$document")"
 wait_until 10 no_recovery_files || fail "saving left the recovery file"
 crash_editor
+
+# The state a power cut can leave when a save's removal of the snapshot was lost: the file
+# holds the newer text, the snapshot the older. Recovering it must not write the older
+# text over the file unasked.
+printf 'first part. second part.' >"$document"
+printf 'path=%s\nfirst part.' "$(printf '%s' "$document" | base64 -w0 | tr -d '=')" \
+  >"$recovery/olderthanitsfile.recovery"
+touch -d "@$(( $(date +%s) + 3600 ))" "$document"
+start_editor
+wait_until 20 window_named "$question" || fail "the older snapshot was not offered"
+press "$question" Return
+wait_until 10 window_named "notes.txt \\* — Quillet" || fail "the older snapshot did not come back"
+open_file_menu "notes.txt \\* — Quillet"
+xdotool key Down Down Down Down Return
+wait_until 10 window_named "File changed on disk" || fail "saving the older text did not ask first"
+press "File changed on disk" Escape
+sleep 0.5
+[ "$(cat "$document")" = "first part. second part." ] || fail "the newer file was overwritten"
+crash_editor
 echo "kill and recover: passed"
