@@ -22,6 +22,7 @@
 
 #include "atomicfile/atomic_file.h"
 #include "atomicfile/syscalls.h"
+#include "base/link_target.h"
 #include "base/paths.h"
 #include "support/temp_dir.h"
 
@@ -386,6 +387,26 @@ const Scenario kScenarios[] = {
      },
      [](const TempDir& dir) -> Promise {
          return [doc = dir.file("doc.txt")](const State& state) {
+             if (state.passed("saved")) return expectOneOf(state, doc, {kNew}, "the saved file");
+             return expectOneOf(state, doc, {kOld, kNew}, "the file being saved");
+         };
+     }},
+    {"a save through a link, of the file it leads to",
+     [](TempDir& dir, Disk& disk, std::map<std::string, std::string>& bytes) {
+         std::filesystem::create_directory(dir.file("real"));
+         disk[dir.file("real")] = Node{true, {}};
+         layFile(dir, disk, bytes, "real/doc.txt", kOld);
+         std::filesystem::create_symlink(dir.file("real/doc.txt"), dir.file("link.txt"));
+         const Result<std::string> target = finalTarget(dir.file("link.txt"));
+         ASSERT_TRUE(target);
+         const ScopedSyscalls recording(recordingCalls());
+         ASSERT_TRUE(Write(*target, kNew, 0644));
+         mark("saved");
+         for (const Call& call : journal)  // the link itself is never touched
+             EXPECT_TRUE(call.path != dir.file("link.txt") && call.to != dir.file("link.txt"));
+     },
+     [](const TempDir& dir) -> Promise {
+         return [doc = dir.file("real/doc.txt")](const State& state) {
              if (state.passed("saved")) return expectOneOf(state, doc, {kNew}, "the saved file");
              return expectOneOf(state, doc, {kOld, kNew}, "the file being saved");
          };
