@@ -114,6 +114,19 @@ TEST_F(Recovery, ATabClosedWhileATickHoldsItsEntryGoesOnTheUiThread) {
     EXPECT_FALSE(std::filesystem::exists(file));  // the close cleared it before the write
 }
 
+// Typing between the UI thread's copy and the write: the write holds the copy, and the next
+// tick writes what was typed since, however the two interleave.
+TEST_F(Recovery, TypingAfterTheCopyIsWrittenAtTheNextTick) {
+    type("first");
+    const std::vector<std::shared_ptr<app::RecoveryEntry>> copied =
+        session->recovery().takeSnapshots();
+    type(" second");
+    writer.write(copied);
+    EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\nfirst");
+    tick();
+    EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\nfirst second");
+}
+
 TEST_F(Recovery, AStaleOrClearedSnapshotIsNotWritten) {
     type("first");
     const std::vector<std::shared_ptr<app::RecoveryEntry>> tabs =

@@ -104,6 +104,7 @@ std::vector<std::shared_ptr<RecoveryEntry>> Recovery::takeSnapshots() {
         document->editor().copyBytes(*text);
         const std::unique_lock lock(entry->mutex);
         entry->text = std::move(text);
+        entry->textVersion = entry->version;
         entry->stale = false;
     }
     return taken;

@@ -31,8 +31,9 @@ struct RecoveryEntry {
     // share of the next tick copies the document out.
     std::shared_ptr<const std::string> text;
     bool stale = true;
-    uint64_t version = 0;  // moves at every edit, save, close and discard
-    bool needed = false;   // unsaved edits exist: a recovery file should hold them
+    uint64_t version = 0;      // moves at every edit, save, close and discard
+    uint64_t textVersion = 0;  // the version `text` was copied at
+    bool needed = false;       // unsaved edits exist: a recovery file should hold them
     // Marks the recovery file as this running editor's; none is written without it.
     std::unique_ptr<LockFile> lock;
 };

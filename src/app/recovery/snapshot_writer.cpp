@@ -22,13 +22,15 @@ struct SnapshotRead {
     std::shared_ptr<const std::string> text;
     std::string path;
     uint64_t version = 0;
+    uint64_t textVersion = 0;  // what a write of `text` brings the file up to
     bool needed = false;
     bool owned = false;  // this editor holds the file's lock
 };
 
 SnapshotRead readSnapshot(const RecoveryEntry& entry) {
     const std::shared_lock lock(entry.mutex);
-    return {entry.text, entry.path, entry.version, entry.needed, entry.lock != nullptr};
+    return {entry.text,        entry.path,   entry.version,
+            entry.textVersion, entry.needed, entry.lock != nullptr};
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& en
         const std::string file = joinPath({folder_, recoveryFileName(entry->id)});
         const auto written = writtenVersions_.find(entry->id);
         // An unchanged snapshot whose file is in place costs nothing.
-        if (written != writtenVersions_.end() && written->second == first.version &&
+        if (written != writtenVersions_.end() && written->second == first.textVersion &&
             isRegularFileName(file)) {
             continue;
         }
@@ -52,7 +54,9 @@ void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& en
         // The folder may have been removed meanwhile; the writer alone would make it 0755.
         remakeRecoveryFolder(folder_);
         if (!Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode)) continue;
-        writtenVersions_[entry->id] = first.version;
+        // The version of the text written, not the entry's: typing since the copy was taken
+        // must still be written at the next tick.
+        writtenVersions_[entry->id] = first.textVersion;
         // A save, close or discard may have cleared the snapshot while the file was being
         // written; the file must not outlive that.
         const SnapshotRead after = readSnapshot(*entry);
