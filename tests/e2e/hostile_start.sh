@@ -77,4 +77,12 @@ xdotool key s
 wait_until 10 window_named "keys.txt — Quillet" || fail "Alt+F, S did not save"
 [ "$(cat "$work/keys.txt")" = "typed line" ] || fail "the file holds: $(cat "$work/keys.txt")"
 crash_editor
+
+# After "--" every argument is a file, even one that Qt would take as its own option.
+printf 'not an option\n' >"$work/-reverse"
+cd "$work"
+start_editor -- -reverse
+cd - >/dev/null
+wait_until 20 window_named "-reverse — Quillet" || fail "quillet -- -reverse did not open the file"
+crash_editor
 echo "hostile start: passed"
