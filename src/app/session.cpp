@@ -7,6 +7,7 @@
 #include "app/commands/restore_recovery.h"
 #include "app/commands/tabs.h"
 #include "app/editor/editor_accessibility.h"
+#include "app/editor/text_bytes.h"
 #include "app/recovery/autosave.h"
 #include "app/recovery/recovery_files.h"
 #include "app/window/menus.h"
@@ -43,7 +44,7 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
     files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);
     updates_ = std::make_unique<Updates>(std::move(updateKey), settings_, *dialogs_, status_,
                                          tasks_, *ui_);
-    view_ = new WindowView(*window_, workspace_, settings_, status_, *dialogs_);
+    view_ = new WindowView(*window_, workspace_, settings_, status_, notices_, *dialogs_);
     connectSignals();
     installMenus(*window_, {.workspace = workspace_,
                             .settings = settings_,
@@ -52,11 +53,16 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
                             .dialogs = *dialogs_,
                             .status = status_,
                             .quit = [this] {
-                                writeFinalSnapshots(tasks_, *recovery_);
-                                window_->closeDirectly();
+                                guardedQuit(
+                                    workspace_, tasks_, *recovery_, *dialogs_,
+                                    [this] { window_->closeDirectly(); },
+                                    [this] { startAutosave(tasks_, *ui_, *recovery_); });
                             }});
     newDocument(workspace_);
-    if (!recoveryReady_) status_.set("Crash recovery is off: " + recoveryReady_.error().message);
+    if (!recoveryReady_) {
+        notices_.show(Notices::Concern::RecoveryFolder,
+                      fromUtf8Bytes("Crash recovery is off: " + recoveryReady_.error().message));
+    }
     window_->setCloseGuarded(true);
     startAutosave(tasks_, *ui_, *recovery_);
 }
@@ -87,8 +93,17 @@ void Session::connectSignals() {
     });
     QObject::connect(&settings_, &Settings::themeChanged, window_,
                      [this] { uitheme::apply(uitheme::For(settings_.values().Theme)); });
-    QObject::connect(&settings_, &Settings::reported, window_,
-                     [this](const QString& message) { status_.set(message); });
+    QObject::connect(&settings_, &Settings::keptAside, window_, [this](const QString& message) {
+        notices_.show(Notices::Concern::SettingsFile, message);
+    });
+    QObject::connect(&settings_, &Settings::saveFailed, window_, [this](const QString& message) {
+        notices_.show(Notices::Concern::SettingsSave, message);
+    });
+    QObject::connect(&settings_, &Settings::saveSucceeded, window_,
+                     [this] { notices_.clear(Notices::Concern::SettingsSave); });
+    QObject::connect(recovery_.get(), &Recovery::failuresChanged, window_, [this] {
+        notices_.show(Notices::Concern::Snapshots, snapshotFailureNotice(*recovery_));
+    });
 }
 
 void Session::start(std::vector<std::string> files) {

@@ -8,6 +8,7 @@
 #include "app/commands/files.h"
 #include "app/commands/updates.h"
 #include "app/model/background_tasks.h"
+#include "app/model/notices.h"
 #include "app/model/settings.h"
 #include "app/model/status_message.h"
 #include "app/model/ui_thread_queue.h"
@@ -42,6 +43,7 @@ class Session {
     Workspace& workspace() { return workspace_; }
     Recovery& recovery() { return *recovery_; }
     StatusMessage& status() { return status_; }
+    Notices& notices() { return notices_; }
     BackgroundTasks& tasks() { return tasks_; }
     Dialogs& dialogs() { return *dialogs_; }
     Files& files() { return *files_; }
@@ -56,6 +58,7 @@ class Session {
     BackgroundTasks tasks_;
     Settings settings_;
     StatusMessage status_;
+    Notices notices_;
     Workspace workspace_;
     std::unique_ptr<Recovery> recovery_;
     // Owns every widget, the view and the queue; deleted first.

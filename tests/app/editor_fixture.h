@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <chrono>
 #include <memory>
@@ -66,12 +68,23 @@ class EditorTest : public ::testing::Test {
     app::Document& activeTab() { return *session->workspace().active(); }
     std::string text(const app::Document& tab) const { return std::string(tab.editor().bytes()); }
     QString status() const { return session->view().statusLine().text(); }
+    QString notices() const { return session->view().noticeLine().text(); }
     QString title() const { return session->window().windowTitle(); }
     QStringList tabLabels() const;
 
     // Types into the active editor as a user would, and lets the change handler run.
     void type(const QString& keys) {
         QTest::keyClicks(&activeTab().editor(), keys);
+        settle();
+    }
+
+    // File > Quit, as the menu runs it.
+    void quitFromMenu() {
+        for (QAction* menu : session->window().menuBar()->actions()) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->iconText() == "Quit") action->trigger();
+            }
+        }
         settle();
     }
 

@@ -24,7 +24,10 @@ namespace {
 class Recovery : public EditorTest {
   protected:
     // One autosave tick, driven by the test: the UI job, then the writer.
-    void tick() { writer.write(session->recovery().takeSnapshots()); }
+    void tick() {
+        session->recovery().noteOutcomes(writer.write(session->recovery().takeSnapshots()));
+    }
+
     std::string recoveryFile(const app::Document& tab) { return session->recovery().filePath(tab); }
     std::string recoveryFolder() { return folder.file("Quillet/recovery"); }
 
@@ -200,18 +203,60 @@ TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
     type("kept");
     app::newDocument(session->workspace());
     type("typed just now");
-    QAction* quit = nullptr;
-    for (QAction* menu : session->window().menuBar()->actions()) {
-        for (QAction* action : menu->menu()->actions()) {
-            if (action->iconText() == "Quit") quit = action;
-        }
-    }
-    ASSERT_NE(quit, nullptr);
-    quit->trigger();
-    settle();
+    quitFromMenu();
+    EXPECT_TRUE(dialogs->empty());
     EXPECT_FALSE(session->window().isVisible());
     EXPECT_EQ(readAll(recoveryFile(*session->workspace().documents()[0])), "path=\nkept");
     EXPECT_EQ(readAll(recoveryFile(*session->workspace().documents()[1])), "path=\ntyped just now");
+}
+
+// The disk refuses every snapshot (here the folder is a file, as good as full): the window
+// says so for as long as it lasts, and Quit asks before the only copy goes.
+TEST_F(Recovery, FailingSnapshotsAreShownAndQuitAsksBeforeLosingThem) {
+    type("note");
+    std::filesystem::remove_all(recoveryFolder());
+    writeAll(recoveryFolder(), "");
+    tick();
+    const QString failing = "Crash recovery is failing for 1 tab(s): ";
+    EXPECT_TRUE(notices().startsWith(failing)) << notices().toStdString();
+    type(" more");  // the status line moves on; the notice stays
+    EXPECT_TRUE(notices().startsWith(failing));
+
+    ASSERT_EQ(session->tasks().count(), 1u);  // the autosave task
+    quitFromMenu();
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Unsaved tabs");
+    EXPECT_TRUE(dialogs->front().message.startsWith(
+        "1 tab(s) contain unsaved changes that no recovery file holds ("))
+        << dialogs->front().message.toStdString();
+    dialogs->answer(false);
+    EXPECT_TRUE(session->window().isVisible());
+    EXPECT_EQ(session->tasks().count(), 1u);  // stopped for the final pass, and started again
+
+    // Room again: the next tick writes the snapshot, the notice goes and Quit asks nothing.
+    std::filesystem::remove(recoveryFolder());
+    tick();
+    EXPECT_EQ(notices(), "");
+    EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\nnote more");
+    quitFromMenu();
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_FALSE(session->window().isVisible());
+}
+
+// Saving or closing the failing tab ends its failure; a failure of another tab stays.
+TEST_F(Recovery, AFailureEndsWithItsTabsUnsavedChanges) {
+    type("one");
+    app::newDocument(session->workspace());
+    type("two");
+    std::filesystem::remove_all(recoveryFolder());
+    writeAll(recoveryFolder(), "");
+    tick();
+    EXPECT_TRUE(notices().startsWith("Crash recovery is failing for 2 tab(s): "));
+    app::closeTab(session->workspace(), *dialogs, 1);
+    dialogs->answer(true);
+    EXPECT_TRUE(notices().startsWith("Crash recovery is failing for 1 tab(s): "));
+    session->files().saveTo(activeTab(), folder.file("one.txt"));
+    EXPECT_EQ(notices(), "");
 }
 
 class Restore : public EditorTest {
@@ -341,10 +386,16 @@ TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
     ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
     startAndRestore();
     EXPECT_TRUE(dialogs->empty());
-    EXPECT_EQ(status(),
+    EXPECT_EQ(notices(),
               QString::fromUtf8("Crash recovery is off: " + dir + " belongs to another user"));
     type("x");
     app::SnapshotWriter(session->recovery().folder()).write(session->recovery().takeSnapshots());
+    // With no recovery files at all, Quit asks before unsaved changes go.
+    quitFromMenu();
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_TRUE(dialogs->front().message.endsWith(
+        "no recovery file holds (crash recovery is off). Quit Quillet and lose them?"));
+    dialogs->answer(false);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               1);

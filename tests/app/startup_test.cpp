@@ -32,14 +32,23 @@ TEST_F(Settings, AThemeChoiceIsSavedAndAFailedSaveIsReported) {
               std::string::npos);
     session->settings().setTheme("system");
 
-    // The settings folder is now a file: the save fails and says so in the status line.
+    // The settings folder is now a file: the save fails, and says so until a save works
+    // again, whatever the status line shows meanwhile.
     std::filesystem::remove_all(folder.file("Quillet"));
     writeAll(folder.file("Quillet"), "");
     session->settings().setTheme("dark");
-    EXPECT_EQ(status(), QString::fromUtf8("Could not save settings: mkdir " +
-                                          folder.file("Quillet") + ": Not a directory"));
+    const QString failed = QString::fromUtf8("Could not save settings: mkdir " +
+                                             folder.file("Quillet") + ": Not a directory");
+    EXPECT_EQ(notices(), failed);
     EXPECT_EQ(session->settings().values().Theme, "dark");
+    type("x");
+    EXPECT_TRUE(session->view().noticeLine().isVisibleTo(&session->window()));
+    EXPECT_EQ(notices(), failed);
+
+    std::filesystem::remove(folder.file("Quillet"));
     session->settings().setTheme("system");
+    EXPECT_EQ(notices(), "");
+    EXPECT_FALSE(session->view().noticeLine().isVisibleTo(&session->window()));
 }
 
 // One bad line makes the editor fall back to the defaults; the user's file, with their
@@ -58,7 +67,11 @@ TEST_F(Settings, AFileThatFailedToLoadIsKeptAsideBeforeTheFirstSave) {
     session->settings().setTheme("dark");
     EXPECT_EQ(readAll(path + ".bad"), original);
     EXPECT_EQ(config::Load(path).config.Theme, "dark");
-    EXPECT_EQ(status(),
+    // Opening a file, whose message replaces the status line's, leaves the notice.
+    writeAll(folder.file("opened.txt"), "text");
+    session->files().openPath(folder.file("opened.txt"));
+    EXPECT_EQ(status(), QString::fromUtf8("Opened: " + folder.file("opened.txt")));
+    EXPECT_EQ(notices(),
               QString::fromUtf8("The settings file could not be read (" + loaded.error->message +
                                 "); it was kept as " + path + ".bad"));
     session->settings().setTheme("system");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/recovery/autosave.h"
+
 namespace quillet::app {
 
 void guardedClose(const Workspace& workspace, Recovery& recovery, Dialogs& dialogs,
@@ -23,6 +25,41 @@ void guardedClose(const Workspace& workspace, Recovery& recovery, Dialogs& dialo
                 recovery.clear(*document);
             close();
         });
+}
+
+void guardedQuit(const Workspace& workspace, BackgroundTasks& tasks, Recovery& recovery,
+                 Dialogs& dialogs, std::function<void()> quit, std::function<void()> resume) {
+    writeFinalSnapshots(tasks, recovery);
+    const auto& documents = workspace.documents();
+    const auto unprotected = std::count_if(
+        documents.begin(), documents.end(),
+        [&recovery](const Document* document) { return recovery.isUnprotected(*document); });
+    if (unprotected == 0) {
+        quit();
+        return;
+    }
+    const QString why = recovery.folder().empty()
+                            ? QString("crash recovery is off")
+                            : QString::fromUtf8(recovery.failures().begin()->second.message);
+    dialogs.confirm("Unsaved tabs",
+                    QString("%1 tab(s) contain unsaved changes that no recovery file holds (%2). "
+                            "Quit Quillet and lose them?")
+                        .arg(unprotected)
+                        .arg(why),
+                    [quit = std::move(quit), resume = std::move(resume)](bool yes) {
+                        if (yes) {
+                            quit();
+                        } else {
+                            resume();
+                        }
+                    });
+}
+
+QString snapshotFailureNotice(const Recovery& recovery) {
+    if (recovery.failures().empty()) return {};
+    return QString("Crash recovery is failing for %1 tab(s): %2")
+        .arg(recovery.failures().size())
+        .arg(QString::fromUtf8(recovery.failures().begin()->second.message));
 }
 
 }  // namespace quillet::app

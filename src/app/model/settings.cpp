@@ -60,17 +60,20 @@ void Settings::save() {
     if (unreadable_) {
         const Result<std::string> kept = config::SetAside(path_);
         if (!kept && kept.error().osCode != ENOENT) {  // a file gone meanwhile needs no keeping
-            emit reported(fromUtf8Bytes("Could not save settings: " + kept.error().message));
+            emit saveFailed(fromUtf8Bytes("Could not save settings: " + kept.error().message));
             return;
         }
         if (kept) {
-            emit reported(fromUtf8Bytes("The settings file could not be read (" +
-                                        unreadable_->message + "); it was kept as " + *kept));
+            emit keptAside(fromUtf8Bytes("The settings file could not be read (" +
+                                         unreadable_->message + "); it was kept as " + *kept));
         }
         unreadable_.reset();
     }
-    if (const Status saved = config::Save(path_, values_); !saved)
-        emit reported(fromUtf8Bytes("Could not save settings: " + saved.error().message));
+    if (const Status saved = config::Save(path_, values_); !saved) {
+        emit saveFailed(fromUtf8Bytes("Could not save settings: " + saved.error().message));
+        return;
+    }
+    emit saveSucceeded();
 }
 
 }  // namespace quillet::app

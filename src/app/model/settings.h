@@ -52,9 +52,11 @@ class Settings : public QObject {
     void lineNumbersChanged();
     void recentFilesChanged();
     void updateUrlChanged();
-    // What became of a write worth telling the user: a failure, or where an unreadable
-    // file was kept.
-    void reported(const QString& message);
+    // An unreadable settings file was kept under another name before the first save.
+    void keptAside(const QString& message);
+    // Each write of the settings file ends in one of these two.
+    void saveFailed(const QString& message);
+    void saveSucceeded();
 
   private:
     void save();

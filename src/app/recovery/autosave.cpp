@@ -52,7 +52,9 @@ void autosaveLoop(std::stop_token stop, Recovery& recovery, UiThreadQueue& ui, s
         try {
             const std::optional<Entries> entries = snapshotsFromUiThread(recovery, ui, stop);
             if (!entries) return;
-            writer.write(*entries);
+            ui.post([&recovery, outcomes = writer.write(*entries)] {
+                recovery.noteOutcomes(outcomes);
+            });
         } catch (const std::exception&) {
         }
     }
@@ -70,7 +72,7 @@ void startAutosave(BackgroundTasks& tasks, UiThreadQueue& ui, Recovery& recovery
 void writeFinalSnapshots(BackgroundTasks& tasks, Recovery& recovery) {
     // The autosave task must not write an older snapshot over these afterwards.
     tasks.stopAll();
-    SnapshotWriter(recovery.folder()).write(recovery.takeSnapshots());
+    recovery.noteOutcomes(SnapshotWriter(recovery.folder()).write(recovery.takeSnapshots()));
 }
 
 }  // namespace quillet::app

@@ -1,5 +1,6 @@
 #include "app/recovery/recovery.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "app/recovery/recovery_files.h"
@@ -36,6 +37,7 @@ void Recovery::track(Document* document) {
 
 void Recovery::forget(Document* document) {
     clear(*document);
+    if (failures_.erase(document->id()) > 0) emit failuresChanged();
     document->disconnect(this);
     entries_.erase(document);
 }
@@ -59,6 +61,7 @@ void Recovery::clear(const Document& document) {
         ++entry.version;
         entry.needed = false;
     }
+    if (failures_.erase(document.id()) > 0) emit failuresChanged();
     // A missing file is the normal case. The removal is flushed before the save or close
     // counts as done: a snapshot that came back after a power cut would be offered as
     // unsaved work, older than what was saved.
@@ -72,6 +75,29 @@ void Recovery::adoptRestored(const Document& document, std::unique_ptr<LockFile>
     entry.needed = true;
     ++entry.version;
     entry.lock = std::move(lock);
+}
+
+void Recovery::noteOutcomes(const std::vector<SnapshotOutcome>& outcomes) {
+    bool changed = false;
+    for (const SnapshotOutcome& outcome : outcomes) {
+        // Only documents still open and still needing their snapshot: one saved or closed
+        // since the pass began has nothing left to fail.
+        const auto open = std::find_if(entries_.begin(), entries_.end(), [&](const auto& item) {
+            return item.second->id == outcome.id && item.second->needed;
+        });
+        if (outcome.failure && open != entries_.end()) {
+            auto [it, added] = failures_.try_emplace(outcome.id, *outcome.failure);
+            changed |= added || it->second.message != outcome.failure->message;
+            it->second = *outcome.failure;
+        } else {
+            changed |= failures_.erase(outcome.id) > 0;
+        }
+    }
+    if (changed) emit failuresChanged();
+}
+
+bool Recovery::isUnprotected(const Document& document) const {
+    return document.isModified() && (folder_.empty() || failures_.contains(document.id()));
 }
 
 void Recovery::holdLock(RecoveryEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include "app/model/workspace.h"
 #include "app/recovery/recovery_entry.h"
+#include "app/recovery/snapshot_writer.h"
 #include "base/lock_file.h"
 
 namespace quillet::app {
@@ -44,6 +46,18 @@ class Recovery : public QObject {
     // when it was offered, until it is saved, closed or discarded.
     void adoptRestored(const Document& document, std::unique_ptr<LockFile> lock);
 
+    // Takes in what the writer made of the snapshots, on the UI thread.
+    void noteOutcomes(const std::vector<SnapshotOutcome>& outcomes);
+    // Why each open document's latest snapshot attempt failed, by document id; a document
+    // leaves the list when a later attempt succeeds or its snapshot is no longer needed.
+    const std::map<std::string, Error>& failures() const { return failures_; }
+    // A document with unsaved changes that no recovery file holds: the editor keeps none,
+    // or the last attempt to write this document's failed.
+    bool isUnprotected(const Document& document) const;
+
+  signals:
+    void failuresChanged();
+
   private:
     void track(Document* document);
     void forget(Document* document);
@@ -57,6 +71,7 @@ class Recovery : public QObject {
     std::string folder_;
     Workspace& workspace_;
     std::unordered_map<const Document*, std::shared_ptr<RecoveryEntry>> entries_;
+    std::map<std::string, Error> failures_;
 };
 
 }  // namespace quillet::app

@@ -35,12 +35,21 @@ SnapshotRead readSnapshot(const RecoveryEntry& entry) {
 
 }  // namespace
 
-void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& entries) {
-    if (folder_.empty()) return;
+std::vector<SnapshotOutcome> SnapshotWriter::write(
+    const std::vector<std::shared_ptr<RecoveryEntry>>& entries) {
+    std::vector<SnapshotOutcome> outcomes;
+    if (folder_.empty()) return outcomes;
     for (const std::shared_ptr<RecoveryEntry>& entry : entries) {
         const SnapshotRead first = readSnapshot(*entry);
-        if (!first.needed || !first.owned || !first.text || trimWhiteSpace(*first.text).empty())
+        if (!first.needed || !first.text) continue;
+        if (trimWhiteSpace(*first.text).empty()) {
+            outcomes.push_back({entry->id, std::nullopt});
             continue;
+        }
+        if (!first.owned) {
+            outcomes.push_back({entry->id, Error{"its recovery file could not be locked"}});
+            continue;
+        }
         const std::string file = joinPath({folder_, recoveryFileName(entry->id)});
         const auto written = writtenVersions_.find(entry->id);
         // An unchanged snapshot whose file is in place costs nothing.
@@ -53,15 +62,22 @@ void SnapshotWriter::write(const std::vector<std::shared_ptr<RecoveryEntry>>& en
 
         // The folder may have been removed meanwhile; the writer alone would make it 0755.
         remakeRecoveryFolder(folder_);
-        if (!Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode)) continue;
+        if (Status done = Write(file, {recoveryFileHeader(first.path), *first.text}, kRecoveryMode);
+            !done) {
+            writtenVersions_.erase(entry->id);
+            outcomes.push_back({entry->id, done.error()});
+            continue;
+        }
         // The version of the text written, not the entry's: typing since the copy was taken
         // must still be written at the next tick.
         writtenVersions_[entry->id] = first.textVersion;
+        outcomes.push_back({entry->id, std::nullopt});
         // A save, close or discard may have cleared the snapshot while the file was being
         // written; the file must not outlive that.
         const SnapshotRead after = readSnapshot(*entry);
         if (after.version != first.version && !after.needed) (void)RemoveDurably(file);
     }
+    return outcomes;
 }
 
 }  // namespace quillet::app

@@ -18,7 +18,7 @@ constexpr int kWindowHeight = 720;
 }  // namespace
 
 WindowView::WindowView(MainWindow& window, Workspace& workspace, const Settings& settings,
-                       StatusMessage& status, Dialogs& dialogs)
+                       StatusMessage& status, const Notices& notices, Dialogs& dialogs)
     : QObject(&window),
       window_(window),
       workspace_(workspace),
@@ -42,6 +42,15 @@ WindowView::WindowView(MainWindow& window, Workspace& workspace, const Settings&
     connect(&status, &StatusMessage::changed, statusLine_, [this](const QString& text) {
         if (statusLine_->text() != text) statusLine_->setText(text);
     });
+    showNotices(notices.text());
+    connect(&notices, &Notices::changed, this, &WindowView::showNotices);
+}
+
+void WindowView::showNotices(const QString& text) {
+    noticeLine_->setText(text);
+    // A long notice is elided in the line; all of it is one pointer away.
+    noticeLine_->setToolTip(text);
+    noticeLine_->setVisible(!text.isEmpty());
 }
 
 void WindowView::buildWindow(Workspace& workspace, Dialogs& dialogs) {
@@ -58,6 +67,9 @@ void WindowView::buildWindow(Workspace& workspace, Dialogs& dialogs) {
     if (!free.isEmpty()) window_.move(free.center() - QPoint(size.width(), size.height()) / 2);
 
     statusLine_ = new StatusLine("Ready");
+    noticeLine_ = new StatusLine("");
+    noticeLine_->setObjectName("notices");
+    noticeLine_->setAccessibleDescription("Notices");
     tabStrip_ = new TabStrip(workspace, dialogs);
     host_ = new QWidget;
     auto* hostLayout = new QVBoxLayout(host_);
@@ -77,6 +89,7 @@ void WindowView::buildWindow(Workspace& workspace, Dialogs& dialogs) {
     layout->setSpacing(0);
     layout->addWidget(tabScroll);
     layout->addWidget(host_, 1);
+    layout->addWidget(noticeLine_);
     layout->addWidget(statusLine_);
     window_.setCentralWidget(central);
 }

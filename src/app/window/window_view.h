@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/commands/dialogs.h"
+#include "app/model/notices.h"
 #include "app/model/settings.h"
 #include "app/model/status_message.h"
 #include "app/model/workspace.h"
@@ -16,16 +17,18 @@ namespace quillet::app {
 
 // What the main window shows of the editor's state: the tab strip, the active document's
 // editor, the title and the status line. It fills the window once and follows the
-// workspace, the documents, the settings and the status message from then on.
+// workspace, the documents, the settings, the status message and the notices from then on.
 class WindowView : public QObject {
     Q_OBJECT
 
   public:
     WindowView(MainWindow& window, Workspace& workspace, const Settings& settings,
-               StatusMessage& status, Dialogs& dialogs);
+               StatusMessage& status, const Notices& notices, Dialogs& dialogs);
 
     TabStrip& tabStrip() const { return *tabStrip_; }
     StatusLine& statusLine() const { return *statusLine_; }
+    // Above the status line, shown only while there is a notice.
+    StatusLine& noticeLine() const { return *noticeLine_; }
 
   private:
     void buildWindow(Workspace& workspace, Dialogs& dialogs);
@@ -36,6 +39,7 @@ class WindowView : public QObject {
     void refreshTitle();
     // "path   Ln r, Col c" for the active document.
     void showCaret();
+    void showNotices(const QString& text);
     bool isActive(const Document* document) const { return workspace_.active() == document; }
 
     MainWindow& window_;
@@ -46,6 +50,7 @@ class WindowView : public QObject {
     QWidget* host_ = nullptr;  // holds the editor shown
     QPointer<ByteEditor> shown_;
     StatusLine* statusLine_ = nullptr;
+    StatusLine* noticeLine_ = nullptr;
 };
 
 }  // namespace quillet::app
