@@ -48,10 +48,12 @@ Status makeDirectories(const std::string& directory, mode_t mode) {
 }
 
 // An open temporary file. Until release() it is closed (errors ignored) and its name
-// removed when the object goes away, so no failure path can leave it behind.
+// removed when the object goes away, so no failure path can leave it behind. Its errors
+// name the destination: the user knows that file, never our temporary name.
 class TemporaryFile {
   public:
-    TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TemporaryFile(int fd, std::string path, std::string_view destination)
+        : fd_(fd), path_(std::move(path)), destination_(destination) {}
     ~TemporaryFile() {
         if (fd_ >= 0) syscalls().close(fd_);
         if (!path_.empty()) syscalls().unlink(path_.c_str());
@@ -64,7 +66,8 @@ class TemporaryFile {
 
     Status close() {
         const int fd = std::exchange(fd_, -1);
-        if (syscalls().close(fd) != 0) return std::unexpected(osError("close", path_, errno));
+        if (syscalls().close(fd) != 0)
+            return std::unexpected(osError("close", destination_, errno));
         return {};
     }
 
@@ -78,6 +81,7 @@ class TemporaryFile {
   private:
     int fd_;
     std::string path_;
+    std::string destination_;
 };
 
 // Creates a new file under a random name in `directory`, beside `destination`; never opens
@@ -145,9 +149,9 @@ std::optional<Status> writeUnnamed(const std::string& directory, std::string_vie
             "cannot write the folder of " + std::string(destination) + ": " + systemReason(errno),
             errno});
     }
-    TemporaryFile file(fd, {});
-    const std::string shown(destination);
-    if (Status written = writeAndFlush(fd, pieces, perm, shown); !written) return written;
+    TemporaryFile file(fd, {}, destination);
+    if (Status written = writeAndFlush(fd, pieces, perm, std::string(destination)); !written)
+        return written;
     std::string path;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         path = joinPath({directory, std::string(kTemporaryPrefix) + std::to_string(sys.random())});
@@ -183,8 +187,8 @@ Status Write(std::string_view path, std::span<const std::string_view> pieces, mo
     std::string temporaryPath;
     const Result<int> fd = createExclusive(directory, path, temporaryPath);
     if (!fd) return std::unexpected(fd.error());
-    TemporaryFile file(*fd, temporaryPath);
-    if (Status written = writeAndFlush(file.fd(), pieces, perm, file.path()); !written)
+    TemporaryFile file(*fd, temporaryPath, path);
+    if (Status written = writeAndFlush(file.fd(), pieces, perm, std::string(path)); !written)
         return written;
     return putInPlace(file, path, directory);
 }

@@ -323,11 +323,70 @@ TEST_F(Files, ACleanTabFollowsItsFileWhenTheWindowIsActivatedAndAnEditedOneWaits
     EXPECT_EQ(text(reloaded), "one\r\ntwo\r\nthree\r\n");
     EXPECT_FALSE(reloaded.isModified());
     EXPECT_EQ(reloaded.editor().caretRow(), 1);
-    EXPECT_EQ(reloaded.editor().SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
     EXPECT_EQ(reloaded.editor().SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
               QsciScintillaBase::SC_EOL_CRLF);
     EXPECT_EQ(text(activeTab()), "unsaved original");
     EXPECT_TRUE(activeTab().isModified());
+
+    // The text as it was before the other program's change is one Undo away, and is then
+    // an unsaved change.
+    reloaded.editor().undo();
+    settle();
+    EXPECT_EQ(text(reloaded), "1\n2\n3\n");
+    EXPECT_TRUE(reloaded.isModified());
+}
+
+// Another program truncates one file, deletes another and leaves two it can't be read
+// from: the truncated text comes back with Undo, the deleted file's tab keeps its text as
+// unsaved changes and asks before closing, and both failures show at once.
+TEST_F(Files, WhatOtherProgramsDoToCleanTabsLosesNoText) {
+    const std::string truncated = folder.file("truncated.txt");
+    const std::string deleted = folder.file("deleted.txt");
+    const std::string fifoA = folder.file("a.txt");
+    const std::string fifoB = folder.file("b.txt");
+    for (const std::string& path : {truncated, deleted, fifoA, fifoB}) {
+        writeAll(path, "text of " + path);
+        session->files().openPath(path);
+        settle();
+    }
+    writeAll(truncated, "");
+    std::filesystem::remove(deleted);
+    for (const std::string& path : {fifoA, fifoB}) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+
+    emit session->window().activated();
+    settle();
+    const auto& tabs = session->workspace().documents();
+    EXPECT_EQ(status(), QString::fromUtf8("Could not reload " + fifoA + ": " + fifoA +
+                                          " is not a regular file; " + fifoB + ": " + fifoB +
+                                          " is not a regular file"));
+    EXPECT_EQ(text(*tabs[2]), "text of " + fifoA);
+
+    EXPECT_EQ(text(*tabs[0]), "");
+    tabs[0]->editor().undo();
+    settle();
+    EXPECT_EQ(text(*tabs[0]), "text of " + truncated);
+
+    app::Document& gone = *tabs[1];
+    EXPECT_EQ(text(gone), "text of " + deleted);
+    EXPECT_TRUE(gone.isModified());
+    session->workspace().activate(1);
+    EXPECT_EQ(title(), QString::fromUtf8("deleted.txt (deleted) * \u2014 Quillet"));
+    EXPECT_EQ(tabLabels()[1], "[deleted.txt (deleted) *]");  // brackets: the active tab
+    session->recovery().takeSnapshots();
+    EXPECT_TRUE(session->recovery().entryOf(gone).needed);
+    app::closeTab(session->workspace(), *dialogs, 1);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Unsaved changes");
+    dialogs->answer(false);
+    EXPECT_EQ(session->workspace().size(), 4u);
+
+    // Saving writes the file again and ends the mark.
+    session->files().save();
+    EXPECT_EQ(readAll(deleted), "text of " + deleted);
+    EXPECT_EQ(title(), QString::fromUtf8("deleted.txt \u2014 Quillet"));
 }
 
 }  // namespace

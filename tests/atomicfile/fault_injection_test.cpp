@@ -78,6 +78,9 @@ struct Fault {
     std::string_view operation;  // how the error message starts
     std::string_view reason;     // how it ends
     bool destinationReplaced;    // the rename happened before the failure
+    // The step works on the file being written: its error names the destination, which
+    // the user knows, rather than its folder or the temporary file.
+    bool namesTheFile = false;
 };
 
 const Fault kFaults[] = {
@@ -92,7 +95,7 @@ const Fault kFaults[] = {
      },
      "cannot write the folder of", "Permission denied", false},
     {"fchmod", [](Syscalls& t) { t.fchmod = [](int, mode_t) { return failWith(EPERM); }; }, "chmod",
-     "Operation not permitted", false},
+     "Operation not permitted", false, true},
     {"short write",
      [](Syscalls& t) {
          // Half the data goes out, then the device takes nothing more.
@@ -101,7 +104,7 @@ const Fault kFaults[] = {
              return 0;
          };
      },
-     "write", "short write", false},
+     "write", "short write", false, true},
     {"write error",
      [](Syscalls& t) {
          t.write = [](int fd, const void* data, size_t size) -> ssize_t {
@@ -109,9 +112,9 @@ const Fault kFaults[] = {
              return failWith(ENOSPC);
          };
      },
-     "write", "No space left on device", false},
+     "write", "No space left on device", false, true},
     {"fsync", [](Syscalls& t) { t.fsync = [](int) { return failWith(EIO); }; }, "fsync",
-     "Input/output error", false},
+     "Input/output error", false, true},
     {"close",
      [](Syscalls& t) {
          t.close = [](int fd) {
@@ -119,7 +122,7 @@ const Fault kFaults[] = {
              return failWith(EIO);
          };
      },
-     "close", "Input/output error", false},
+     "close", "Input/output error", false, true},
     {"rename",
      [](Syscalls& t) { t.rename = [](const char*, const char*) { return failWith(EXDEV); }; },
      "rename", "Invalid cross-device link", false},
@@ -165,7 +168,9 @@ void checkFault(Way way, const Fault& fault) {
 
     ASSERT_FALSE(result);
     const std::string& message = result.error().message;
-    EXPECT_TRUE(message.starts_with(std::string(fault.operation) + " " + folder)) << message;
+    EXPECT_TRUE(message.starts_with(std::string(fault.operation) + " " +
+                                    (fault.namesTheFile ? path + ":" : folder)))
+        << message;
     EXPECT_TRUE(message.ends_with(": " + std::string(fault.reason))) << message;
     EXPECT_EQ(openDescriptors, 0) << "a descriptor was left open";
     if (!needsFolder) {

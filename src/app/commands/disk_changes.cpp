@@ -11,11 +11,21 @@ bool changedOnDisk(const Document& document) {
 }
 
 void reloadChangedDocuments(const Workspace& workspace, StatusMessage& status) {
+    std::string failed;  // every document that could not be read again, with its reason
     for (Document* document : workspace.documents()) {
+        // Only a file this editor has seen can be deleted; one never saved has no stamp.
+        if (!document->path().empty() && document->diskStamp() && isMissing(document->path())) {
+            document->markDeletedOnDisk();
+            continue;
+        }
+        if (document->isDeletedOnDisk()) document->markBackOnDisk();
         if (document->isModified() || !changedOnDisk(*document)) continue;
-        if (Status done = document->reload(document->path(), kReadLimit); !done)
-            status.set("Could not reload " + document->path() + ": " + done.error().message);
+        if (Status done = document->reload(document->path(), kReadLimit); !done) {
+            failed += (failed.empty() ? "Could not reload " : "; ") + document->path() + ": " +
+                      done.error().message;
+        }
     }
+    if (!failed.empty()) status.set(failed);
 }
 
 }  // namespace quillet::app

@@ -12,8 +12,9 @@ namespace quillet::app {
 bool changedOnDisk(const Document& document);
 
 // When the user comes back to the window: every document without unsaved edits whose file
-// changed reads it again (undo history cleared, caret kept on its line). Documents with
-// edits are left alone until they are saved.
+// changed reads it again, as a step Undo takes back, caret kept on its line; documents
+// with edits are left alone until they are saved. A document whose file was deleted is
+// marked so and keeps its text as unsaved changes. Every failure shows, together.
 void reloadChangedDocuments(const Workspace& workspace, StatusMessage& status);
 
 }  // namespace quillet::app

@@ -1,7 +1,6 @@
 #include "app/commands/restore_recovery.h"
 
 #include <memory>
-#include <optional>
 
 #include "app/commands/disk_changes.h"
 #include "app/recovery/recovery_files.h"
@@ -13,12 +12,12 @@ namespace {
 
 void restore(Workspace& workspace, Recovery& recovery, StatusMessage& status,
              std::vector<OfferedFile>& files) {
-    std::optional<Error> failed;
-    std::string older;  // files changed on disk after their snapshot was written
+    std::string failed;  // every file that could not be read, with its reason
+    std::string older;   // files changed on disk after their snapshot was written
     for (OfferedFile& file : files) {
         Result<Document*> document = readRecoveryFile(file);
         if (!document) {
-            failed = document.error();
+            failed += (failed.empty() ? "" : "; ") + document.error().message;
             continue;
         }
         workspace.add(*document);
@@ -28,8 +27,8 @@ void restore(Workspace& workspace, Recovery& recovery, StatusMessage& status,
     // Both said at once: the next routine message would hide whichever came first.
     std::string said;
     if (!older.empty()) said = "Recovered text is older than the file on disk: " + older;
-    if (failed)
-        said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + failed->message);
+    if (!failed.empty())
+        said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + failed);
     if (!said.empty()) status.set(said);
 }
 

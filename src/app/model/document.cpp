@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "base/paths.h"
 #include "base/random.h"
+#include "textops/line_ending.h"
 
 namespace quillet::app {
 
@@ -36,6 +37,10 @@ std::string Document::displayName() const {
     return path_.empty() ? "Untitled" : baseName(path_);
 }
 
+std::string Document::shownName() const {
+    return deletedOnDisk_ ? displayName() + " (deleted)" : displayName();
+}
+
 bool Document::isUntouched() const {
     return path_.empty() && !modified_ && editor_ && editor_->length() == 0;
 }
@@ -44,6 +49,7 @@ void Document::setPath(std::string_view path) {
     std::string cleaned = path.empty() ? std::string() : cleanPath(path);
     if (path_ == cleaned) return;
     path_ = std::move(cleaned);
+    deletedOnDisk_ = false;  // whatever became of the old file, the new one is another
     emit pathChanged();
 }
 
@@ -60,6 +66,7 @@ void Document::markEdited() {
 
 void Document::markSaved(std::string_view path, std::optional<FileStamp> stamp) {
     setPath(path);
+    setDeletedOnDisk(false);
     diskStamp_ = std::move(stamp);
     findFrom_ = 0;
     setModified(false);
@@ -82,13 +89,40 @@ Status Document::refill(size_t sizeHint, const DocumentFill& fill, std::optional
 Status Document::reload(const std::string& file, size_t readLimit) {
     Result<ChunkedReader> reader = ChunkedReader::open(file, readLimit);
     if (!reader) return std::unexpected(reader.error());
+    // Read whole before the document changes: a read that fails halfway changes nothing.
+    std::string text;
+    text.reserve(reader->sizeHint());
+    textops::FirstLineEnding ending;
+    Status read = reader->readAll([&](std::string_view chunk) -> Status {
+        ending.feed(chunk);
+        text.append(chunk);
+        return {};
+    });
+    if (!read) return read;
     const int64_t row = editor_->caretRow();
-    if (Status read = refill(reader->sizeHint(), fillFrom(*reader), 0); !read) return read;
+    // One undoable step: Undo brings back the text as it was before the other program's
+    // change, which may be the only copy of it left.
+    editor_->replaceRange(0, editor_->length(), text);
+    editor_->setLineEnding(ending.result().value_or(textops::LineEnding::Lf));
     editor_->setCaretQuietly(editor_->lineStart(std::min(row, editor_->lineCount() - 1)));
     diskStamp_ = fileStampOf(file);
     findFrom_ = 0;
+    setDeletedOnDisk(false);
     emit reloaded();
     return {};
+}
+
+void Document::markDeletedOnDisk() {
+    if (deletedOnDisk_) return;
+    setDeletedOnDisk(true);
+    // The text is now its only copy: unsaved, so every close asks and recovery keeps it.
+    markEdited();
+}
+
+void Document::setDeletedOnDisk(bool deleted) {
+    if (deletedOnDisk_ == deleted) return;
+    deletedOnDisk_ = deleted;
+    emit pathChanged();  // the name shown changes with it
 }
 
 DocumentFill fillFrom(ChunkedReader& reader) {

@@ -49,6 +49,10 @@ class Document : public QObject {
 
     // "Untitled", or the base name of the path.
     std::string displayName() const;
+    // The name as the title and the tab show it: with " (deleted)" once the file is gone.
+    std::string shownName() const;
+    // Its file was deleted by another program while the document was open.
+    bool isDeletedOnDisk() const { return deletedOnDisk_; }
     // Untitled, empty and never edited: the document start-up opens.
     bool isUntouched() const;
 
@@ -71,11 +75,20 @@ class Document : public QObject {
     Status refill(size_t sizeHint, const DocumentFill& fill,
                   std::optional<int64_t> caret = std::nullopt);
 
-    // Reads the file again in place of the text, keeping the caret's line; modified stays
-    // as it is. Announced as `reloaded`.
+    // Reads the file again in place of the text as one undoable step, keeping the caret's
+    // line; modified stays as it is. Announced as `reloaded`. The text stays when reading
+    // fails.
     Status reload(const std::string& file, size_t readLimit);
 
+    // Another program deleted the file: the document says so in its name and becomes
+    // modified, since its text is now the only copy. A save or reload ends it.
+    void markDeletedOnDisk();
+    // A file stands under the path again: the mark goes, the unsaved changes stay (and a
+    // save asks before it replaces that file).
+    void markBackOnDisk() { setDeletedOnDisk(false); }
+
   signals:
+    // The path, or how it stands on disk (deleted), changed.
     void pathChanged();
     void modifiedChanged();
     // The text changed, by the user or by the program (after markEdited).
@@ -88,10 +101,12 @@ class Document : public QObject {
 
   private:
     void onUserEdit();
+    void setDeletedOnDisk(bool deleted);
 
     const std::string id_;
     std::string path_;
     bool modified_ = false;
+    bool deletedOnDisk_ = false;
     int64_t findFrom_ = 0;
     std::optional<FileStamp> diskStamp_;
     QPointer<ByteEditor> editor_;

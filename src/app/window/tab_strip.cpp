@@ -15,7 +15,7 @@ constexpr char kNameButton[] = "tabName";
 constexpr char kCloseButton[] = "tabClose";
 
 QString tabLabel(const Document& document, bool active) {
-    QString label = asMenuText(QString::fromUtf8(document.displayName()));
+    QString label = asMenuText(QString::fromUtf8(document.shownName()));
     if (document.isModified()) label += " *";
     return active ? "[" + label + "]" : label;
 }
@@ -106,7 +106,7 @@ void TabStrip::refresh(const Document* document) {
     if (tab.name->text() != label) tab.name->setText(label);
     // What a screen reader says for the two buttons: the file's name, not the label with
     // its marks, and whether it has unsaved changes.
-    const QString shown = QString::fromUtf8(document->displayName());
+    const QString shown = QString::fromUtf8(document->shownName());
     if (tab.name->accessibleName() != shown) {
         tab.name->setAccessibleName(shown);
         tab.close->setAccessibleName("Close " + shown);

@@ -153,7 +153,7 @@ void WindowView::show(Document* document) {
 void WindowView::refreshTitle() {
     QString title = "Quillet";
     if (const Document* document = workspace_.active()) {
-        QString name = asWindowTitleText(QString::fromUtf8(document->displayName()));
+        QString name = asWindowTitleText(QString::fromUtf8(document->shownName()));
         if (document->isModified()) name += " *";
         title = name + QString::fromUtf8(" \u2014 ") + "Quillet";
     }
