@@ -13,6 +13,7 @@
 #include "app/commands/files.h"
 #include "app/commands/tabs.h"
 #include "app/recovery/autosave.h"
+#include "app/recovery/recovery_files.h"
 #include "app/recovery/snapshot_writer.h"
 #include "base/base64.h"
 #include "base/lock_file.h"
@@ -259,6 +260,27 @@ TEST_F(Recovery, AFailureEndsWithItsTabsUnsavedChanges) {
     EXPECT_EQ(notices(), "");
 }
 
+// Pasting can take a document past the read limit of files; its snapshot is still one the
+// next start reads back. One larger than that is not written, and the user is told.
+TEST_F(Recovery, EverySnapshotWrittenCanBeReadBack) {
+    const std::string big = recoveryFolder() + "/big.recovery";
+    writeAll(big, "path=\n");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + 6 + 1)), 0);
+    const Result<app::Document*> restored =
+        app::readRecoveryFile({.path = big, .id = "big", .lock = nullptr});
+    ASSERT_TRUE(restored) << restored.error().message;
+    EXPECT_EQ((*restored)->editor().length(), app::kReadLimit + 1);
+    delete *restored;
+
+    type("more than four bytes");
+    app::SnapshotWriter small(recoveryFolder(), 4);
+    session->recovery().noteOutcomes(small.write(session->recovery().takeSnapshots()));
+    EXPECT_FALSE(std::filesystem::exists(recoveryFile(activeTab())));
+    EXPECT_EQ(notices(),
+              "Crash recovery is failing for 1 tab(s): the text is larger than the "
+              "recovery limit of 4 bytes");
+}
+
 class Restore : public EditorTest {
   protected:
     void SetUp() override {}  // the recovery files are laid before the editor starts
@@ -319,14 +341,14 @@ TEST_F(Restore, YesReopensEachFileAsADirtyTab) {
 }
 
 // A link, a FIFO or a device under a recovery name is no snapshot of ours: it is neither
-// offered nor read (a FIFO would block start-up, /dev/zero never end). A file over the
-// limit is offered but kept, not loaded.
+// offered nor read (a FIFO would block start-up, /dev/zero never end). A file larger than
+// any snapshot the editor writes is offered but kept, not loaded.
 TEST_F(Restore, OnlyRegularFilesWithinTheLimitAreLoadedAndNothingElseIsTouched) {
     const std::string dir = folder.file("Quillet/recovery");
     lay("good.recovery", "path=\nkept text");
     lay("big.recovery", "");
     const std::string big = dir + "/big.recovery";
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + (1 << 20))), 0);
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kMaxSnapshotBytes + (1 << 20))), 0);
     ASSERT_EQ(::symlink("loop.recovery", (dir + "/loop.recovery").c_str()), 0);
     ASSERT_EQ(::mkfifo((dir + "/fifo.recovery").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", (dir + "/zero.recovery").c_str()), 0);

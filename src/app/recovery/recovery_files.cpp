@@ -22,8 +22,8 @@ constexpr std::string_view kRunningPrefix = "running-";
 constexpr std::string_view kInterruptedPrefix = ".quillet-save-";
 // The header holds a path in base64: a few KiB at most for any path the system accepts.
 constexpr size_t kMaxHeaderLine = size_t{64} << 10;
-// A recovery file holds a document read under kReadLimit plus its header line.
-constexpr size_t kMaxRecoveryFile = kReadLimit + kMaxHeaderLine;
+// A recovery file holds a snapshot the writer accepted plus its header line.
+constexpr size_t kMaxRecoveryFile = kMaxSnapshotBytes + kMaxHeaderLine;
 
 struct HeaderLine {
     std::string text;

@@ -12,6 +12,12 @@
 // "<id>.lock" says which running editor owns it.
 namespace quillet::app {
 
+// The largest snapshot the editor writes, and so the largest recovery file it reads back.
+// Well above the read limit of files, since pasting can take a document past that; a text
+// larger still is not written, and the user told (its unsaved changes then count as
+// unprotected).
+inline constexpr size_t kMaxSnapshotBytes = size_t{1} << 30;
+
 // Makes the recovery folder (each new folder on the way flushed into its parent) or keeps
 // an existing one of ours, private to this user. Fails when it can't be made or belongs to
 // another user: the editor then keeps no recovery files.

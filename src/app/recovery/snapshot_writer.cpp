@@ -46,6 +46,11 @@ std::vector<SnapshotOutcome> SnapshotWriter::write(
             outcomes.push_back({entry->id, std::nullopt});
             continue;
         }
+        if (first.text->size() > maxBytes_) {
+            outcomes.push_back({entry->id, Error{"the text is larger than the recovery limit of " +
+                                                 std::to_string(maxBytes_) + " bytes"}});
+            continue;
+        }
         if (!first.owned) {
             outcomes.push_back({entry->id, Error{"its recovery file could not be locked"}});
             continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/recovery/recovery_entry.h"
+#include "app/recovery/recovery_files.h"
 #include "base/error.h"
 
 namespace quillet::app {
@@ -24,11 +25,13 @@ struct SnapshotOutcome {
 // as it was, unchanged or changed meanwhile, has none.
 class SnapshotWriter {
   public:
-    explicit SnapshotWriter(std::string folder) : folder_(std::move(folder)) {}
+    explicit SnapshotWriter(std::string folder, size_t maxBytes = kMaxSnapshotBytes)
+        : folder_(std::move(folder)), maxBytes_(maxBytes) {}
     std::vector<SnapshotOutcome> write(const std::vector<std::shared_ptr<RecoveryEntry>>& entries);
 
   private:
     std::string folder_;
+    size_t maxBytes_;  // larger snapshots could not be read back: they fail instead
     std::map<std::string, uint64_t> writtenVersions_;  // by document id
 };
 
