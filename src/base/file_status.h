@@ -22,6 +22,16 @@ struct FileStamp {
 // The file `path` leads to (links followed), or nothing when it can't be examined.
 std::optional<FileStamp> fileStampOf(const std::string& path);
 
+// What a save, which puts a new file in this one's place, would undo besides the text.
+struct FileProtection {
+    bool readOnly = false;    // its owner may not write it
+    bool otherOwner = false;  // it belongs to another user (never known on Windows)
+    uint64_t links = 1;       // the names it has; the others would keep the old text
+};
+
+// Links followed; nothing when the file can't be examined.
+std::optional<FileProtection> fileProtectionOf(const std::string& path);
+
 // Something stands under the name itself: a file, a folder, a link even when it dangles.
 bool nameIsTaken(const std::string& path);
 

@@ -389,5 +389,65 @@ TEST_F(Files, WhatOtherProgramsDoToCleanTabsLosesNoText) {
     EXPECT_EQ(title(), QString::fromUtf8("deleted.txt \u2014 Quillet"));
 }
 
+// A save puts a new file in the old one's place; what protected the old one would not carry
+// over, so the user is asked, told which, and No leaves file and tab as they are.
+TEST_F(Files, SavingOverAProtectedFileAsksFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> protect;
+        const char* reasons;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"read-only", [](const std::string& path) { ::chmod(path.c_str(), 0444); }, "is read-only",
+         false},
+        {"linked",
+         [](const std::string& path) {
+             std::filesystem::create_hard_link(path, path + ".other-name");
+         },
+         "has 2 hard links", false},
+        {"theirs", [](const std::string& path) { (void)::chown(path.c_str(), 65534, 65534); },
+         "belongs to another user", true},
+        {"all three",
+         [](const std::string& path) {
+             ::chmod(path.c_str(), 0444);
+             (void)::chown(path.c_str(), 65534, 65534);
+             std::filesystem::create_hard_link(path, path + ".other-name");
+         },
+         "is read-only, belongs to another user and has 2 hard links", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        const std::string path = folder.file(std::string(c.name) + ".txt");
+        writeAll(path, "theirs");
+        session->files().openPath(path);
+        settle();
+        c.protect(path);
+        type("mine ");
+        for (const bool viaSaveAs : {false, true}) {
+            if (viaSaveAs) {
+                saveAsThrough(*this, *dialogs, *session, folder.path(),
+                              QString::fromUtf8(std::string(c.name) + ".txt"));
+            } else {
+                session->files().save();
+            }
+            ASSERT_EQ(dialogs->count(), 1u);
+            EXPECT_EQ(dialogs->front().title, "Protected file");
+            EXPECT_EQ(dialogs->front().message,
+                      QString::fromUtf8(path + " " + c.reasons +
+                                        ". Saving replaces it with a new file: save anyway?"));
+            dialogs->answer(false);
+            EXPECT_EQ(readAll(path), "theirs");
+            EXPECT_TRUE(activeTab().isModified());
+        }
+    }
+    // Yes saves, keeping the permission bits.
+    session->files().save();
+    dialogs->answer(true);
+    EXPECT_EQ(readAll(folder.file("all three.txt")), "mine theirs");
+    EXPECT_FALSE(activeTab().isModified());
+}
+
 }  // namespace
 }  // namespace quillet::test

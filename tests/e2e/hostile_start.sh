@@ -2,7 +2,7 @@
 # The real editor against what another process or a careless hand leaves behind: odd
 # entries in the recovery folder at start-up, a second editor running beside the first,
 # and File > Quit straight after typing; then a file given on the command line, saved
-# with the keyboard alone.
+# with the keyboard alone, and asked about once it is made read-only.
 #   hostile_start.sh QUILLET_BINARY
 set -euo pipefail
 binary="$1"
@@ -76,6 +76,17 @@ sleep 0.4
 xdotool key s
 wait_until 10 window_named "keys.txt — Quillet" || fail "Alt+F, S did not save"
 [ "$(cat "$work/keys.txt")" = "typed line" ] || fail "the file holds: $(cat "$work/keys.txt")"
+
+# Made read-only behind the editor's back: Save asks first, and No leaves file and tab.
+chmod 0444 "$work/keys.txt"
+focus_and_type "keys.txt — Quillet" "more "
+xdotool key alt+f
+sleep 0.4
+xdotool key s
+wait_until 10 window_named "Protected file" || fail "saving over a read-only file did not ask"
+press "Protected file" Escape
+wait_until 10 window_named "keys.txt \* — Quillet" || fail "answering no did not leave the tab unsaved"
+[ "$(cat "$work/keys.txt")" = "typed line" ] || fail "answering no changed the read-only file"
 crash_editor
 
 # After "--" every argument is a file, even one that Qt would take as its own option.

@@ -94,22 +94,22 @@ void Files::save() {
         saveAs();
         return;
     }
-    const auto write = [this](Document& target) {
-        if (Status saved = saveTo(target, target.path()); !saved) dialogs_.error(saved.error());
+    // The answers act on the document asked about, if it is still open.
+    const QPointer<Document> asked = document;
+    const auto next = [this, asked] {
+        if (asked) saveUnlessProtected(*asked, asked->path());
     };
     if (!changedOnDisk(*document)) {
-        write(*document);
+        next();
         return;
     }
-    // Another program wrote the file since: its changes are not overwritten unasked. The
-    // answer acts on the document asked about, if it is still open.
-    const QPointer<Document> asked = document;
+    // Another program wrote the file since: its changes are not overwritten unasked.
     dialogs_.confirm("File changed on disk",
                      QString::fromUtf8(document->path()) +
                          " was changed by another program since it was opened here. "
                          "Overwrite it?",
-                     [asked, write](bool yes) {
-                         if (yes && asked) write(*asked);
+                     [next](bool yes) {
+                         if (yes) next();
                      });
 }
 
@@ -147,16 +147,44 @@ void Files::saveAs() {
 void Files::saveAfterAsking(Document& document, const std::string& target) {
     const bool replacesAnother = nameIsTaken(target) && !samePath(target, document.path());
     const QPointer<Document> asked = &document;
-    auto write = [this, asked, target] {
-        if (!asked) return;
-        if (Status saved = saveTo(*asked, target); !saved) dialogs_.error(saved.error());
+    auto next = [this, asked, target] {
+        if (asked) saveUnlessProtected(*asked, target);
     };
     if (!replacesAnother) {
-        write();
+        next();
         return;
     }
     dialogs_.confirm("Replace file?",
                      QString::fromUtf8(target) + " already exists. Do you want to replace it?",
+                     [next](bool yes) {
+                         if (yes) next();
+                     });
+}
+
+// A save puts a new file in the old one's place: whatever protected the old file (its
+// read-only bit, its owner, its other names) would not carry over, so the user decides.
+void Files::saveUnlessProtected(Document& document, const std::string& target) {
+    const QPointer<Document> asked = &document;
+    auto write = [this, asked, target] {
+        if (!asked) return;
+        if (Status saved = saveTo(*asked, target); !saved) dialogs_.error(saved.error());
+    };
+    const std::optional<FileProtection> protection = fileProtectionOf(target);
+    QStringList reasons;
+    if (protection && protection->readOnly) reasons << "is read-only";
+    if (protection && protection->otherOwner) reasons << "belongs to another user";
+    if (protection && protection->links > 1)
+        reasons << QString("has %1 hard links").arg(protection->links);
+    if (reasons.empty()) {
+        write();
+        return;
+    }
+    const QString listed = reasons.size() == 1 ? reasons.front()
+                                               : reasons.mid(0, reasons.size() - 1).join(", ") +
+                                                     " and " + reasons.back();
+    dialogs_.confirm("Protected file",
+                     QString::fromUtf8(target) + " " + listed +
+                         ". Saving replaces it with a new file: save anyway?",
                      [write](bool yes) {
                          if (yes) write();
                      });

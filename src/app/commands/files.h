@@ -46,6 +46,7 @@ class Files {
   private:
     void readAndOpen(const std::string& path);
     void saveAfterAsking(Document& document, const std::string& target);
+    void saveUnlessProtected(Document& document, const std::string& target);
 
     Workspace& workspace_;
     Settings& settings_;
