@@ -35,12 +35,12 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
     const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});
     recoveryReady_ = prepareRecoveryFolder(recoveryFolder);
-    if (recoveryReady_) {
-        runningMark_ = markRunning(recoveryFolder);
-        removeInterruptedWrites(recoveryFolder, runningMark_.get());
-    }
     recovery_ =
         std::make_unique<Recovery>(recoveryReady_ ? recoveryFolder : std::string(), workspace_);
+    if (recoveryReady_) {
+        const RecoveryOwnership* ownership = recovery_->ownership();
+        removeInterruptedWrites(recoveryFolder, ownership ? &ownership->mark() : nullptr);
+    }
     files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);
     updates_ = std::make_unique<Updates>(std::move(updateKey), settings_, *dialogs_, status_,
                                          tasks_, *ui_);

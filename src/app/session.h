@@ -69,7 +69,6 @@ class Session {
     std::unique_ptr<Updates> updates_;
     WindowView* view_ = nullptr;
     Status recoveryReady_;
-    std::unique_ptr<LockFile> runningMark_;
 };
 
 }  // namespace quillet::app

@@ -13,6 +13,7 @@
 #include "app/commands/files.h"
 #include "app/commands/tabs.h"
 #include "app/recovery/autosave.h"
+#include "app/recovery/ownership.h"
 #include "app/recovery/recovery_files.h"
 #include "app/recovery/snapshot_writer.h"
 #include "base/base64.h"
@@ -267,7 +268,7 @@ TEST_F(Recovery, EverySnapshotWrittenCanBeReadBack) {
     writeAll(big, "path=\n");
     ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + 6 + 1)), 0);
     const Result<app::Document*> restored =
-        app::readRecoveryFile({.path = big, .id = "big", .lock = nullptr});
+        app::readRecoveryFile({.path = big, .id = "big", .claim = nullptr});
     ASSERT_TRUE(restored) << restored.error().message;
     EXPECT_EQ((*restored)->editor().length(), app::kReadLimit + 1);
     delete *restored;
@@ -374,9 +375,11 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     lay("live.recovery", "path=\nlive");
     lay("left.recovery", "path=\nleft");
     {
-        // The lock another editor, still running, holds on its tab's file.
-        const std::unique_ptr<LockFile> running = LockFile::acquire(dir + "/live.lock");
+        // Another editor, still running, owns its tab's file.
+        const auto running = app::RecoveryOwnership::start(dir);
         ASSERT_TRUE(running);
+        const auto claim = running->claim("live");
+        ASSERT_TRUE(claim);
         startAndRestore();
         ASSERT_EQ(dialogs->count(), 1u);
         EXPECT_TRUE(dialogs->front().message.contains(" 1 "));
@@ -391,7 +394,40 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     dialogs->answer(true);
     settle();
     EXPECT_EQ(text(activeTab()), "live");
-    EXPECT_FALSE(LockFile::acquire(dir + "/live.lock"));  // this editor's now
+    EXPECT_TRUE(app::RecoveryOwnership::start(dir)->claimUnowned({"live"}).empty());  // ours now
+}
+
+size_t openDescriptors() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// However many recovery files an editor owns, it holds one descriptor: its running mark.
+// An ended editor's claims are taken over, a running one's never.
+TEST(RecoveryOwnership, ClaimsHoldNoDescriptorsAndLastAsLongAsTheirEditor) {
+    TempDir dir;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2000; ++i)
+        ids.push_back("doc" + std::to_string(i));
+    const size_t before = openDescriptors();
+    const auto first = app::RecoveryOwnership::start(dir.path());
+    ASSERT_TRUE(first);
+    const std::vector<app::RecoveryOwnership::Claimed> claimed = first->claimUnowned(ids);
+    EXPECT_EQ(claimed.size(), ids.size());
+    EXPECT_EQ(openDescriptors(), before + 1);
+
+    const auto second = app::RecoveryOwnership::start(dir.path());
+    EXPECT_TRUE(second->claimUnowned(ids).empty());
+
+    // Owner files of an editor that was killed: its mark is no longer held.
+    writeAll(dir.file("left.killed.owner"), "");
+    writeAll(dir.file("gone.killed.owner"), "");  // its document had no recovery file left
+    const std::vector<app::RecoveryOwnership::Claimed> taken =
+        second->claimUnowned({"left", "doc7"});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].id, "left");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("left.killed.owner")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.killed.owner")));
 }
 
 TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {

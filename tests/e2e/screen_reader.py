@@ -130,7 +130,10 @@ try:
 
     expect(pump(10, saved), "the file does not hold the inserted text")
     expect(pump(5, lambda: tab.description == ""), f"the saved tab's description is {tab.description!r}")
-    status = find(application, pyatspi.ROLE_STATUS_BAR)
+    # The line of notices above it is a status bar too, hidden while it has nothing to say.
+    status = pyatspi.findDescendant(
+        application, lambda node: node.getRole() == pyatspi.ROLE_STATUS_BAR and
+        node.getState().contains(pyatspi.STATE_SHOWING))
     expect(status is not None, "no status bar")
     expect(status.name == f"Saved atomically: {path}", f"the status bar says {status.name!r}")
     print("screen reader: passed")

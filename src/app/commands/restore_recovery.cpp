@@ -1,5 +1,8 @@
 #include "app/commands/restore_recovery.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "app/commands/disk_changes.h"
@@ -10,51 +13,91 @@ namespace quillet::app {
 
 namespace {
 
-void restore(Workspace& workspace, Recovery& recovery, StatusMessage& status,
-             std::vector<OfferedFile>& files) {
+// Tabs restored between two turns of the event loop: the window paints and answers while
+// thousands come back.
+constexpr size_t kBatch = 50;
+
+// A restore under way: the files claimed and offered, and what has come of them so far.
+struct Restoring {
+    Workspace& workspace;
+    Recovery& recovery;
+    StatusMessage& status;
+    std::vector<OfferedFile> files;
+    std::function<void()> then;
+    size_t next = 0;
     std::string failed;  // every file that could not be read, with its reason
     std::string older;   // files changed on disk after their snapshot was written
-    for (OfferedFile& file : files) {
-        Result<Document*> document = readRecoveryFile(file);
-        if (!document) {
-            failed += (failed.empty() ? "" : "; ") + document.error().message;
-            continue;
-        }
-        workspace.add(*document);
-        recovery.adoptRestored(**document, std::move(file.lock));
-        if (changedOnDisk(**document)) older += (older.empty() ? "" : ", ") + (*document)->path();
+};
+
+void restoreOne(Restoring& state, OfferedFile& file) {
+    Result<Document*> document = readRecoveryFile(file);
+    if (!document) {
+        state.failed += (state.failed.empty() ? "" : "; ") + document.error().message;
+        return;
     }
+    state.workspace.add(*document);
+    state.recovery.adoptRestored(**document, std::move(file.claim));
+    if (changedOnDisk(**document))
+        state.older += (state.older.empty() ? "" : ", ") + (*document)->path();
+}
+
+void finish(Restoring& state) {
     // Both said at once: the next routine message would hide whichever came first.
     std::string said;
-    if (!older.empty()) said = "Recovered text is older than the file on disk: " + older;
-    if (!failed.empty())
-        said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + failed);
-    if (!said.empty()) status.set(said);
+    if (!state.older.empty())
+        said = "Recovered text is older than the file on disk: " + state.older;
+    if (!state.failed.empty())
+        said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + state.failed);
+    if (said.empty() && state.files.size() > kBatch)
+        said = "Recovered " + std::to_string(state.files.size()) + " tabs";
+    if (!said.empty()) state.status.set(said);
+    state.files.clear();  // and with them the claims no restored document took over
+    if (state.then) state.then();
+}
+
+void restoreBatch(const std::shared_ptr<Restoring>& state) {
+    const size_t end = std::min(state->files.size(), state->next + kBatch);
+    for (; state->next < end; ++state->next)
+        restoreOne(*state, state->files[state->next]);
+    if (state->next == state->files.size()) {
+        finish(*state);
+        return;
+    }
+    state->status.set(
+        QString("Recovering tabs: %1 of %2").arg(state->next).arg(state->files.size()));
+    // Tied to the workspace: a window closed meanwhile ends the restore, and the files
+    // not yet read stay for the next start.
+    QTimer::singleShot(0, &state->workspace, [state] { restoreBatch(state); });
 }
 
 }  // namespace
 
 void offerRecoveredDocuments(Workspace& workspace, Recovery& recovery, Dialogs& dialogs,
                              StatusMessage& status, std::function<void()> then) {
-    auto files = std::make_shared<std::vector<OfferedFile>>();
-    if (!recovery.folder().empty()) *files = unownedRecoveryFiles(recovery.folder());
-    if (files->empty()) {
-        if (then) then();
+    auto state = std::make_shared<Restoring>(workspace, recovery, status);
+    state->then = std::move(then);
+    if (const RecoveryOwnership* ownership = recovery.ownership())
+        state->files = unownedRecoveryFiles(recovery.folder(), *ownership);
+    if (state->files.empty()) {
+        if (state->then) state->then();
         return;
     }
     dialogs.confirm(
         "Recover unsaved tabs?",
         QString("Quillet found %1 unsaved recovery tab(s) from a previous session. Recover them?")
-            .arg(files->size()),
-        [&workspace, &recovery, &status, files, then = std::move(then)](bool yes) {
+            .arg(state->files.size()),
+        [state](bool yes) {
             if (yes) {
-                restore(workspace, recovery, status, *files);
-            } else {
-                for (const OfferedFile& file : *files)
-                    (void)atomicfile::RemoveDurably(file.path);
+                restoreBatch(state);
+                return;
             }
-            files->clear();  // and with them the locks no restored document took over
-            if (then) then();
+            // One flush of the folder for all: thousands of files go at once.
+            std::error_code ignored;
+            for (const OfferedFile& file : state->files)
+                std::filesystem::remove(file.path, ignored);
+            (void)atomicfile::SyncFolder(state->recovery.folder());
+            state->files.clear();
+            if (state->then) state->then();
         });
 }
 

@@ -10,7 +10,10 @@
 namespace quillet::app {
 
 Recovery::Recovery(std::string folder, Workspace& workspace, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), workspace_(workspace) {
+    : QObject(parent),
+      folder_(std::move(folder)),
+      ownership_(folder_.empty() ? nullptr : RecoveryOwnership::start(folder_)),
+      workspace_(workspace) {
     for (Document* document : workspace.documents())
         track(document);
     connect(&workspace, &Workspace::added, this, &Recovery::track);
@@ -69,12 +72,17 @@ void Recovery::clear(const Document& document) {
         (void)atomicfile::RemoveDurably(file);
 }
 
-void Recovery::adoptRestored(const Document& document, std::unique_ptr<LockFile> lock) {
+void Recovery::adoptRestored(const Document& document, std::unique_ptr<RecoveryClaim> claim) {
     RecoveryEntry& entry = entryOf(document);
     const std::unique_lock held(entry.mutex);
     entry.needed = true;
     ++entry.version;
-    entry.lock = std::move(lock);
+    // Its file holds the text already: nothing to copy out or write until the next edit.
+    // Rewriting ten thousand restored files at the first tick would keep the autosave
+    // task from anything typed meanwhile.
+    entry.text.reset();
+    entry.stale = false;
+    entry.claim = std::move(claim);
 }
 
 void Recovery::noteOutcomes(const std::vector<SnapshotOutcome>& outcomes) {
@@ -100,12 +108,16 @@ bool Recovery::isUnprotected(const Document& document) const {
     return document.isModified() && (folder_.empty() || failures_.contains(document.id()));
 }
 
-void Recovery::holdLock(RecoveryEntry& entry) {
-    if (folder_.empty() || (entry.lock && entry.lock->inPlace())) return;
+void Recovery::holdClaim(RecoveryEntry& entry) {
+    if (!ownership_ || (entry.claim && entry.claim->inPlace())) return;
     remakeRecoveryFolder(folder_);
-    std::unique_ptr<LockFile> held = LockFile::acquire(joinPath({folder_, lockFileName(entry.id)}));
+    const bool reclaimed = entry.claim != nullptr;
+    std::unique_ptr<RecoveryClaim> claim = ownership_->claim(entry.id);
     const std::unique_lock lock(entry.mutex);
-    entry.lock = std::move(held);
+    entry.claim = std::move(claim);
+    // The folder went with the recovery file in it: a restored document's text must be
+    // copied out again to be written.
+    if (reclaimed) entry.stale = true;
 }
 
 std::vector<std::shared_ptr<RecoveryEntry>> Recovery::takeSnapshots() {
@@ -115,7 +127,7 @@ std::vector<std::shared_ptr<RecoveryEntry>> Recovery::takeSnapshots() {
         const std::shared_ptr<RecoveryEntry>& entry = entries_.at(document);
         taken.push_back(entry);
         if (!entry->needed) continue;
-        holdLock(*entry);
+        holdClaim(*entry);
         if (!entry->stale) continue;
         std::shared_ptr<const std::string> previous;
         {

@@ -10,7 +10,6 @@
 #include "app/model/workspace.h"
 #include "app/recovery/recovery_entry.h"
 #include "app/recovery/snapshot_writer.h"
-#include "base/lock_file.h"
 
 namespace quillet::app {
 
@@ -25,6 +24,8 @@ class Recovery : public QObject {
     Recovery(std::string folder, Workspace& workspace, QObject* parent = nullptr);
 
     const std::string& folder() const { return folder_; }
+    // Null when the editor keeps no recovery files or could not mark itself as running.
+    const RecoveryOwnership* ownership() const { return ownership_.get(); }
 
     // The document's recovery file; empty when the editor keeps none.
     std::string filePath(const Document& document) const;
@@ -42,9 +43,9 @@ class Recovery : public QObject {
     // The snapshot is no longer needed; its recovery file goes.
     void clear(const Document& document);
 
-    // A document restored from its recovery file keeps that file, under the lock taken
+    // A document restored from its recovery file keeps that file, under the claim made
     // when it was offered, until it is saved, closed or discarded.
-    void adoptRestored(const Document& document, std::unique_ptr<LockFile> lock);
+    void adoptRestored(const Document& document, std::unique_ptr<RecoveryClaim> claim);
 
     // Takes in what the writer made of the snapshots, on the UI thread.
     void noteOutcomes(const std::vector<SnapshotOutcome>& outcomes);
@@ -64,11 +65,12 @@ class Recovery : public QObject {
     // The snapshot moves on: one more version, needed, and its text stale until the next
     // tick copies the document out.
     void snapshotStep(const Document& document);
-    // Takes the lock of a document whose snapshot is needed, before its first recovery
-    // file is written; takes it again if the folder was removed and the lock file with it.
-    void holdLock(RecoveryEntry& entry);
+    // Claims the recovery file of a document whose snapshot is needed, before its first
+    // write; claims it again if the folder was removed and the owner file with it.
+    void holdClaim(RecoveryEntry& entry);
 
     std::string folder_;
+    std::unique_ptr<RecoveryOwnership> ownership_;
     Workspace& workspace_;
     std::unordered_map<const Document*, std::shared_ptr<RecoveryEntry>> entries_;
     std::map<std::string, Error> failures_;

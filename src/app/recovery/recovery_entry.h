@@ -5,7 +5,7 @@
 #include <shared_mutex>
 #include <string>
 
-#include "base/lock_file.h"
+#include "app/recovery/ownership.h"
 
 namespace quillet::app {
 
@@ -35,7 +35,7 @@ struct RecoveryEntry {
     uint64_t textVersion = 0;  // the version `text` was copied at
     bool needed = false;       // unsaved edits exist: a recovery file should hold them
     // Marks the recovery file as this running editor's; none is written without it.
-    std::unique_ptr<LockFile> lock;
+    std::unique_ptr<RecoveryClaim> claim;
 };
 
 }  // namespace quillet::app

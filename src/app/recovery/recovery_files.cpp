@@ -15,9 +15,7 @@ namespace quillet::app {
 namespace {
 
 constexpr std::string_view kSuffix = ".recovery";
-constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kHeader = "path=";
-constexpr std::string_view kRunningPrefix = "running-";
 // What the atomic writer names its temporary files.
 constexpr std::string_view kInterruptedPrefix = ".quillet-save-";
 // The header holds a path in base64: a few KiB at most for any path the system accepts.
@@ -66,11 +64,6 @@ void remakeRecoveryFolder(const std::string& folder) {
     (void)atomicfile::MakeFolders(folder, kFolderMode);
 }
 
-std::unique_ptr<LockFile> markRunning(const std::string& folder) {
-    return LockFile::acquire(
-        joinPath({folder, std::string(kRunningPrefix) + randomID() + std::string(kLockSuffix)}));
-}
-
 void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark) {
     std::vector<std::string> marks;
     std::vector<std::string> interrupted;
@@ -79,7 +72,7 @@ void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark)
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         const std::string path = joinPath({folder, name});
-        if (name.starts_with(kRunningPrefix) && name.ends_with(kLockSuffix)) {
+        if (isRunningMarkName(name)) {
             if (ownMark == nullptr || path != ownMark->path()) marks.push_back(path);
         } else if (name.starts_with(kInterruptedPrefix) && isRegularFileName(path)) {
             interrupted.push_back(path);
@@ -101,17 +94,14 @@ std::string recoveryFileName(std::string_view id) {
     return std::string(id) + std::string(kSuffix);
 }
 
-std::string lockFileName(std::string_view id) {
-    return std::string(id) + std::string(kLockSuffix);
-}
-
 std::string recoveryFileHeader(std::string_view path) {
     std::string header(kHeader);
     header.append(encodeBase64(path)).push_back('\n');
     return header;
 }
 
-std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder) {
+std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder,
+                                              const RecoveryOwnership& ownership) {
     std::vector<std::string> names;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -120,14 +110,15 @@ std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder) {
         if (name.ends_with(kSuffix)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
-    std::vector<OfferedFile> files;
+    std::vector<std::string> ids;
     for (const std::string& name : names) {
-        std::string path = joinPath({folder, name});
-        if (!isRegularFileName(path)) continue;
-        std::string id = name.substr(0, name.size() - kSuffix.size());
-        std::unique_ptr<LockFile> lock = LockFile::acquire(joinPath({folder, lockFileName(id)}));
-        if (!lock) continue;  // a running editor's, or not ours to judge
-        files.push_back({std::move(path), std::move(id), std::move(lock)});
+        if (isRegularFileName(joinPath({folder, name})))
+            ids.push_back(name.substr(0, name.size() - kSuffix.size()));
+    }
+    std::vector<OfferedFile> files;
+    for (RecoveryOwnership::Claimed& claimed : ownership.claimUnowned(ids)) {
+        std::string path = joinPath({folder, recoveryFileName(claimed.id)});
+        files.push_back({std::move(path), std::move(claimed.id), std::move(claimed.claim)});
     }
     return files;
 }

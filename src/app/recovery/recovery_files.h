@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/model/document.h"
+#include "app/recovery/ownership.h"
 #include "base/lock_file.h"
 
-// The recovery folder's files: "<id>.recovery" holds a snapshot of an unsaved document,
-// "<id>.lock" says which running editor owns it.
+// The recovery folder's files: "<id>.recovery" holds a snapshot of an unsaved document;
+// which running editor owns it is ownership.h's business.
 namespace quillet::app {
 
 // The largest snapshot the editor writes, and so the largest recovery file it reads back.
@@ -27,34 +28,29 @@ Status prepareRecoveryFolder(const std::string& folder);
 // used.
 void remakeRecoveryFolder(const std::string& folder);
 
-// Marks this editor as running for as long as the returned lock lives: an editor that
-// starts later leaves the recovery folder's temporary files alone while it is held. Null
-// when the mark can't be made.
-std::unique_ptr<LockFile> markRunning(const std::string& folder);
-
 // Removes the temporary files of snapshot writes that were cut short (a killed editor's),
-// unless another running editor, which might be writing one now, holds its mark; marks
-// whose editor has ended go too. `ownMark` is this editor's.
+// unless another running editor, which might be writing one now, holds its running mark;
+// marks whose editor has ended go too. `ownMark` is this editor's.
 void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark);
 
-// The names of a document's two files in the recovery folder.
+// The name of a document's recovery file.
 std::string recoveryFileName(std::string_view id);
-std::string lockFileName(std::string_view id);
 
 // The recovery file's first line: "path=", the path in unpadded base64, a line feed. The
 // text follows it.
 std::string recoveryFileHeader(std::string_view path);
 
-// A recovery file this editor may offer: a regular file whose lock it now holds.
+// A recovery file this editor may offer: a regular file it has now claimed.
 struct OfferedFile {
     std::string path;
     std::string id;
-    std::unique_ptr<LockFile> lock;
+    std::unique_ptr<RecoveryClaim> claim;
 };
 
-// The recovery files no running editor owns, in name order, each now locked by this one.
+// The recovery files no running editor owns, in name order, each now claimed by this one.
 // Anything but a regular file under a recovery name is not ours and stays untouched.
-std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder);
+std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder,
+                                              const RecoveryOwnership& ownership);
 
 // The modified document a recovery file describes, under the file's id, or why it can't be
 // used (the file then stays). The text goes from the file into the document in chunks,

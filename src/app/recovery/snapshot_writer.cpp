@@ -24,13 +24,13 @@ struct SnapshotRead {
     uint64_t version = 0;
     uint64_t textVersion = 0;  // what a write of `text` brings the file up to
     bool needed = false;
-    bool owned = false;  // this editor holds the file's lock
+    bool owned = false;  // this editor has claimed the file
 };
 
 SnapshotRead readSnapshot(const RecoveryEntry& entry) {
     const std::shared_lock lock(entry.mutex);
     return {entry.text,        entry.path,   entry.version,
-            entry.textVersion, entry.needed, entry.lock != nullptr};
+            entry.textVersion, entry.needed, entry.claim != nullptr};
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::vector<SnapshotOutcome> SnapshotWriter::write(
             continue;
         }
         if (!first.owned) {
-            outcomes.push_back({entry->id, Error{"its recovery file could not be locked"}});
+            outcomes.push_back({entry->id, Error{"its recovery file could not be claimed"}});
             continue;
         }
         const std::string file = joinPath({folder_, recoveryFileName(entry->id)});
