@@ -1,6 +1,5 @@
 #include "app/recovery/recovery.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "app/recovery/recovery_files.h"
@@ -86,14 +85,16 @@ void Recovery::adoptRestored(const Document& document, std::unique_ptr<RecoveryC
 }
 
 void Recovery::noteOutcomes(const std::vector<SnapshotOutcome>& outcomes) {
+    if (outcomes.empty()) return;
+    // Only documents still open and still needing their snapshot: one saved or closed
+    // since the pass began has nothing left to fail.
+    std::unordered_map<std::string_view, const RecoveryEntry*> needed;
+    for (const auto& [document, entry] : entries_) {
+        if (entry->needed) needed.emplace(entry->id, entry.get());
+    }
     bool changed = false;
     for (const SnapshotOutcome& outcome : outcomes) {
-        // Only documents still open and still needing their snapshot: one saved or closed
-        // since the pass began has nothing left to fail.
-        const auto open = std::find_if(entries_.begin(), entries_.end(), [&](const auto& item) {
-            return item.second->id == outcome.id && item.second->needed;
-        });
-        if (outcome.failure && open != entries_.end()) {
+        if (outcome.failure && needed.contains(outcome.id)) {
             auto [it, added] = failures_.try_emplace(outcome.id, *outcome.failure);
             changed |= added || it->second.message != outcome.failure->message;
             it->second = *outcome.failure;
