@@ -1,7 +1,7 @@
 #include "app/commands/restore_recovery.h"
 
 #include <QTimer>
-#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -13,9 +13,12 @@ namespace quillet::app {
 
 namespace {
 
-// Tabs restored between two turns of the event loop: the window paints and answers while
-// thousands come back.
-constexpr size_t kBatch = 50;
+// Restoring goes on for this long between two turns of the event loop, so the window
+// paints and answers while thousands of tabs come back; each turn lays out the tab strip
+// once, so turns much shorter would cost more than the tabs.
+constexpr auto kSlice = std::chrono::milliseconds(100);
+// Restored in each turn whatever the time, so a few tabs always come back at once.
+constexpr size_t kAtLeast = 50;
 
 // A restore under way: the files claimed and offered, and what has come of them so far.
 struct Restoring {
@@ -25,6 +28,7 @@ struct Restoring {
     std::vector<OfferedFile> files;
     std::function<void()> then;
     size_t next = 0;
+    int slices = 0;      // turns of the event loop taken so far
     std::string failed;  // every file that could not be read, with its reason
     std::string older;   // files changed on disk after their snapshot was written
 };
@@ -48,7 +52,7 @@ void finish(Restoring& state) {
         said = "Recovered text is older than the file on disk: " + state.older;
     if (!state.failed.empty())
         said += (said.empty() ? "" : "; ") + ("Could not recover a tab: " + state.failed);
-    if (said.empty() && state.files.size() > kBatch)
+    if (said.empty() && state.slices > 1)
         said = "Recovered " + std::to_string(state.files.size()) + " tabs";
     if (!said.empty()) state.status.set(said);
     state.files.clear();  // and with them the claims no restored document took over
@@ -56,9 +60,12 @@ void finish(Restoring& state) {
 }
 
 void restoreBatch(const std::shared_ptr<Restoring>& state) {
-    const size_t end = std::min(state->files.size(), state->next + kBatch);
-    for (; state->next < end; ++state->next)
-        restoreOne(*state, state->files[state->next]);
+    ++state->slices;
+    const auto end = std::chrono::steady_clock::now() + kSlice;
+    const size_t atLeast = state->next + kAtLeast;
+    while (state->next < state->files.size() &&
+           (state->next < atLeast || std::chrono::steady_clock::now() < end))
+        restoreOne(*state, state->files[state->next++]);
     if (state->next == state->files.size()) {
         finish(*state);
         return;
