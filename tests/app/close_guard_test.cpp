@@ -30,6 +30,7 @@ TEST_F(CloseGuard, AsksWithTheCountAndDiscardsEveryRecoveryFileOnYes) {
 
     session->window().close();
     ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().safe, app::SafeAnswer::No);
     EXPECT_EQ(dialogs->front().title, "Unsaved tabs");
     EXPECT_EQ(dialogs->front().message,
               "2 tab(s) contain unsaved changes. Close Quillet and discard them?");

@@ -95,6 +95,15 @@ void saveAsThrough(EditorTest& test, ScriptedDialogs& dialogs, app::Session& ses
 
 TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
     type("hello");
+    // The name is selected up to its extension: what is typed replaces the name only.
+    session->files().saveAs();
+    dialogs->answerFile(folder.path());
+    auto* entry = qobject_cast<QLineEdit*>(dialogs->front().rows.at(0).field);
+    EXPECT_EQ(entry->selectedText(), "untitled");
+    QTest::keyClicks(entry, "story");
+    EXPECT_EQ(entry->text(), "story.txt");
+    dialogs->answer(false);
+
     QString suggested;
     for (const QString& bad : {QString(""), QString("   "), QString("a/b"), QString("dir/"),
                                QString("."), QString(".."), QString("/")}) {
@@ -406,12 +415,13 @@ TEST_F(Files, SavingOverAProtectedFileAsksFirst) {
              std::filesystem::create_hard_link(path, path + ".other-name");
          },
          "has 2 hard links", false},
-        {"theirs", [](const std::string& path) { (void)::chown(path.c_str(), 65534, 65534); },
+        {"theirs",
+         [](const std::string& path) { EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0); },
          "belongs to another user", true},
         {"all three",
          [](const std::string& path) {
              ::chmod(path.c_str(), 0444);
-             (void)::chown(path.c_str(), 65534, 65534);
+             EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
              std::filesystem::create_hard_link(path, path + ".other-name");
          },
          "is read-only, belongs to another user and has 2 hard links", true},

@@ -10,6 +10,7 @@
 #include "app/commands/files.h"
 #include "app/commands/find_replace.h"
 #include "app/commands/preferences.h"
+#include "app/commands/tabs.h"
 #include "editor_fixture.h"
 
 namespace quillet::test {
@@ -62,6 +63,34 @@ TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
     entry->setText("abc");
     pressEnterIn(entry);
     EXPECT_EQ(status(), "Found at line 1, column 1");
+}
+
+// Enter gives the answer that loses nothing: the tab stays, and so does the file another
+// program changed.
+TEST_F(RealDialogs, EnterAtAQuestionThatDiscardsOrOverwritesAnswersNo) {
+    type("unsaved");
+    app::closeTab(session->workspace(), session->dialogs(), 0);
+    auto* question = qobject_cast<QMessageBox*>(topDialog());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), "Close this tab and discard its unsaved changes?");
+    QTest::keyClick(question, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(session->workspace().size(), 1u);
+    EXPECT_EQ(text(activeTab()), "unsaved");
+
+    const std::string path = folder.file("theirs.txt");
+    writeAll(path, "mine");
+    session->files().openPath(path);
+    settle();
+    type("x");
+    writeAll(path, "changed by another program");
+    session->files().save();
+    question = qobject_cast<QMessageBox*>(topDialog());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), "File changed on disk");
+    QTest::keyClick(question, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(readAll(path), "changed by another program");
 }
 
 TEST_F(RealDialogs, APreferencesRefusalKeepsTheDialogOpen) {

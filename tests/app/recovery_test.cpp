@@ -273,6 +273,7 @@ TEST_F(Recovery, EverySnapshotWrittenCanBeReadBack) {
     EXPECT_EQ((*restored)->editor().length(), app::kReadLimit + 1);
     delete *restored;
 
+    session->tasks().stopAll();  // the session's own ticks would write it under no limit
     type("more than four bytes");
     app::SnapshotWriter small(recoveryFolder(), 4);
     session->recovery().noteOutcomes(small.write(session->recovery().takeSnapshots()));
@@ -517,6 +518,7 @@ TEST_F(Restore, NoDeletesTheFilesAndTheNextStartAsksNothing) {
     lay("bbbb.recovery", "path=\ntwo");
     startAndRestore();
     EXPECT_TRUE(dialogs->front().message.contains(" 2 "));
+    EXPECT_EQ(dialogs->front().safe, app::SafeAnswer::Yes);  // Enter keeps the files
     dialogs->answer(false);
     EXPECT_EQ(session->workspace().size(), 1u);
     session.reset();

@@ -12,10 +12,12 @@ ScriptedDialogs::~ScriptedDialogs() {
     }
 }
 
-void ScriptedDialogs::confirm(const QString& title, const QString& message, app::Answer answer) {
+void ScriptedDialogs::confirm(const QString& title, const QString& message, app::SafeAnswer safe,
+                              app::Answer answer) {
     shown_.push_back({.kind = ShownDialog::Kind::Confirm,
                       .title = title,
                       .message = message,
+                      .safe = safe,
                       .answer = std::move(answer)});
 }
 

@@ -18,6 +18,7 @@ struct ShownDialog {
     std::vector<app::FormRow> rows{};
     QWidget* content = nullptr;
     QString suggestedName{};
+    app::SafeAnswer safe = app::SafeAnswer::No;  // a question's answer on Enter
     app::Answer answer{};
     app::FileAnswer fileAnswer{};
     app::FormCheck check{};
@@ -28,7 +29,8 @@ class ScriptedDialogs : public app::Dialogs {
   public:
     ~ScriptedDialogs() override;
 
-    void confirm(const QString& title, const QString& message, app::Answer answer) override;
+    void confirm(const QString& title, const QString& message, app::SafeAnswer safe,
+                 app::Answer answer) override;
     void information(const QString& title, const QString& message) override;
     void about(const QString& title, const QString& message) override;
     void error(const Error& error) override;

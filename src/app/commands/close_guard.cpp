@@ -19,7 +19,7 @@ void guardedClose(const Workspace& workspace, Recovery& recovery, Dialogs& dialo
     dialogs.confirm(
         "Unsaved tabs",
         QString("%1 tab(s) contain unsaved changes. Close Quillet and discard them?").arg(unsaved),
-        [&workspace, &recovery, close = std::move(close)](bool yes) {
+        SafeAnswer::No, [&workspace, &recovery, close = std::move(close)](bool yes) {
             if (!yes) return;
             for (const Document* document : workspace.documents())
                 recovery.clear(*document);
@@ -46,7 +46,7 @@ void guardedQuit(const Workspace& workspace, BackgroundTasks& tasks, Recovery& r
                             "Quit Quillet and lose them?")
                         .arg(unprotected)
                         .arg(why),
-                    [quit = std::move(quit), resume = std::move(resume)](bool yes) {
+                    SafeAnswer::No, [quit = std::move(quit), resume = std::move(resume)](bool yes) {
                         if (yes) {
                             quit();
                         } else {

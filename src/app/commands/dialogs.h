@@ -32,11 +32,16 @@ struct FileChoice {
 };
 using FileAnswer = std::function<void(const FileChoice&)>;
 
+// The answer Enter gives to a question: the one that loses nothing. No for every question
+// whose Yes discards or overwrites.
+enum class SafeAnswer { Yes, No };
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
-    virtual void confirm(const QString& title, const QString& message, Answer answer) = 0;
+    virtual void confirm(const QString& title, const QString& message, SafeAnswer safe,
+                         Answer answer) = 0;
     virtual void information(const QString& title, const QString& message) = 0;
     // An information dialog showing the application's icon.
     virtual void about(const QString& title, const QString& message) = 0;

@@ -108,7 +108,7 @@ void Files::save() {
                      QString::fromUtf8(document->path()) +
                          " was changed by another program since it was opened here. "
                          "Overwrite it?",
-                     [next](bool yes) {
+                     SafeAnswer::No, [next](bool yes) {
                          if (yes) next();
                      });
 }
@@ -126,6 +126,9 @@ void Files::saveAs() {
         const std::string shown = document->displayName();
         name->setText(document->path().empty() || shown == "Untitled" ? QString("untitled.txt")
                                                                       : QString::fromUtf8(shown));
+        // Selected up to its extension, as file dialogs do: typing replaces the name only.
+        const qsizetype dot = name->text().lastIndexOf('.');
+        name->setSelection(0, dot > 0 ? dot : name->text().size());
         const std::string folderPath = cleanPath(folder.path);
         dialogs_.form(
             "Save As", "Save", "Cancel", {{"File name", name}}, {},
@@ -156,7 +159,7 @@ void Files::saveAfterAsking(Document& document, const std::string& target) {
     }
     dialogs_.confirm("Replace file?",
                      QString::fromUtf8(target) + " already exists. Do you want to replace it?",
-                     [next](bool yes) {
+                     SafeAnswer::No, [next](bool yes) {
                          if (yes) next();
                      });
 }
@@ -185,7 +188,7 @@ void Files::saveUnlessProtected(Document& document, const std::string& target) {
     dialogs_.confirm("Protected file",
                      QString::fromUtf8(target) + " " + listed +
                          ". Saving replaces it with a new file: save anyway?",
-                     [write](bool yes) {
+                     SafeAnswer::No, [write](bool yes) {
                          if (yes) write();
                      });
 }

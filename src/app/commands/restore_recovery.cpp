@@ -93,7 +93,8 @@ void offerRecoveredDocuments(Workspace& workspace, Recovery& recovery, Dialogs& 
         "Recover unsaved tabs?",
         QString("Quillet found %1 unsaved recovery tab(s) from a previous session. Recover them?")
             .arg(state->files.size()),
-        [state](bool yes) {
+        // No deletes the files: Enter keeps them.
+        SafeAnswer::Yes, [state](bool yes) {
             if (yes) {
                 restoreBatch(state);
                 return;

@@ -30,7 +30,7 @@ void closeDocument(Workspace& workspace, Dialogs& dialogs, Document& document) {
     // The answer acts on the document asked about, wherever it stands by then.
     const QPointer<Document> asked = &document;
     dialogs.confirm("Unsaved changes", "Close this tab and discard its unsaved changes?",
-                    [&workspace, asked](bool yes) {
+                    SafeAnswer::No, [&workspace, asked](bool yes) {
                         if (yes && asked && workspace.indexOf(asked) >= 0)
                             closeNow(workspace, *asked);
                     });

@@ -92,17 +92,20 @@ void Updates::offerDownload(const update::Manifest& manifest, const update::Arti
                                 "in that signed manifest.")
                                 .arg(QString::fromUtf8(manifest.Version)) +
                             "\n\nDownload the verified package?";
-    dialogs_.confirm("Signed update available", message, [this, artifact](bool yes) {
-        if (!yes) return;
-        dialogs_.saveFile(QString::fromUtf8(update::SuggestedFilename(artifact)),
-                          [this, artifact](const FileChoice& choice) {
-                              if (choice.error) {
-                                  dialogs_.error(*choice.error);
-                                  return;
-                              }
-                              if (choice.chosen()) startDownload(artifact, cleanPath(choice.path));
-                          });
-    });
+    // Yes only asks where to save the package.
+    dialogs_.confirm("Signed update available", message, SafeAnswer::Yes,
+                     [this, artifact](bool yes) {
+                         if (!yes) return;
+                         dialogs_.saveFile(QString::fromUtf8(update::SuggestedFilename(artifact)),
+                                           [this, artifact](const FileChoice& choice) {
+                                               if (choice.error) {
+                                                   dialogs_.error(*choice.error);
+                                                   return;
+                                               }
+                                               if (choice.chosen())
+                                                   startDownload(artifact, cleanPath(choice.path));
+                                           });
+                     });
 }
 
 }  // namespace quillet::app

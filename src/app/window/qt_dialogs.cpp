@@ -15,8 +15,10 @@ namespace quillet::app {
 namespace {
 
 void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-                 QMessageBox::StandardButtons buttons, Answer answer) {
+                 QMessageBox::StandardButtons buttons, Answer answer,
+                 QMessageBox::StandardButton byDefault = QMessageBox::NoButton) {
     auto* box = new QMessageBox(icon, title, text, buttons, parent);
+    if (byDefault != QMessageBox::NoButton) box->setDefaultButton(byDefault);
     // Messages carry paths, errors and servers' words: never markup, never a link to follow.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -80,9 +82,10 @@ void showFileDialog(QFileDialog* dialog, FileAnswer answer) {
 
 }  // namespace
 
-void QtDialogs::confirm(const QString& title, const QString& message, Answer answer) {
+void QtDialogs::confirm(const QString& title, const QString& message, SafeAnswer safe,
+                        Answer answer) {
     showMessage(parent_, QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
-                std::move(answer));
+                std::move(answer), safe == SafeAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
 }
 
 void QtDialogs::information(const QString& title, const QString& message) {

@@ -10,7 +10,8 @@ class QtDialogs : public Dialogs {
   public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
-    void confirm(const QString& title, const QString& message, Answer answer) override;
+    void confirm(const QString& title, const QString& message, SafeAnswer safe,
+                 Answer answer) override;
     void information(const QString& title, const QString& message) override;
     void about(const QString& title, const QString& message) override;
     void error(const Error& error) override;
