@@ -52,6 +52,25 @@ TEST_F(FindReplace, ColumnsCountCodePointsAndTypingRestartsTheSearch) {
     EXPECT_EQ(activeTab().findFrom(), 0);
 }
 
+// Replace Next replaces the match Find Next showed, then goes on from there; an edit in
+// between makes it search again.
+TEST_F(FindReplace, ReplaceNextReplacesTheMatchFindNextShowed) {
+    openText("fox a fox b fox");
+    app::findNext(activeTab(), session->status(), "fox");
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    app::replaceNext(activeTab(), session->status(), "fox", "cat");
+    EXPECT_EQ(text(activeTab()), "cat a fox b fox");
+    app::replaceNext(activeTab(), session->status(), "fox", "cat");
+    EXPECT_EQ(text(activeTab()), "cat a cat b fox");
+
+    app::findNext(activeTab(), session->status(), "fox");
+    EXPECT_EQ(status(), "Found at line 1, column 13");
+    activeTab().editor().setCaretQuietly(0);
+    type("x");  // the text changed: the match shown no longer counts
+    app::replaceNext(activeTab(), session->status(), "cat", "dog");
+    EXPECT_EQ(text(activeTab()), "xdog a cat b fox");
+}
+
 TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
     openText("a-a");
     app::showReplace(session->workspace(), session->dialogs(), session->status());
@@ -91,6 +110,7 @@ TEST_F(FindReplace, ReplaceAllCountsAndNothingToReplaceLeavesTheTabClean) {
 
     app::findNext(activeTab(), session->status(), "two");
     app::replaceAll(activeTab(), session->status(), session->dialogs(), "one", "1");
+    settle();  // the caret put back after the replacement is no move of the user's
     EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
     EXPECT_EQ(status(), "Replaced 3 occurrence(s)");
     EXPECT_EQ(activeTab().findFrom(), 0);

@@ -31,14 +31,22 @@ void findNext(Document& document, StatusMessage& status, std::string_view needle
     }
     const textops::RowColumn position = textops::RowColumnAtByte(text, found);
     document.editor().setCaretQuietly(found);
-    document.setFindFrom(found + static_cast<int64_t>(needle.size()));
+    document.setFound(found, needle.size());
     status.set(QString("Found at line %1, column %2")
                    .arg(QString::number(position.row + 1), QString::number(position.column + 1)));
 }
 
 void replaceNext(Document& document, StatusMessage& status, std::string_view needle,
                  std::string_view replacement) {
-    const int64_t found = textops::FindNext(document.editor().bytes(), needle, document.findFrom());
+    // The match the user was just shown, if the text still holds it there; otherwise the
+    // next one on, as for repeated Replace Next.
+    const std::string_view text = document.editor().bytes();
+    const std::optional<int64_t> shown = document.lastFound();
+    const bool shownStands = shown && !needle.empty() &&
+                             static_cast<size_t>(*shown) <= text.size() &&
+                             text.substr(static_cast<size_t>(*shown)).starts_with(needle);
+    const int64_t found =
+        shownStands ? *shown : textops::FindNext(text, needle, document.findFrom());
     if (found < 0) {
         status.set(QString("Nothing to replace"));
         return;

@@ -159,7 +159,11 @@ void ByteEditor::changeQuietly(const std::function<void()>& change,
     const long caret = caretAfter(SendScintilla(SCI_GETCURRENTPOS));
     change();
     const long clamped = std::clamp<long>(caret, 0, SendScintilla(SCI_GETLENGTH));
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(characterStart(clamped)));
+    const long placed = characterStart(clamped);
+    // The program put the caret there, the user did not move it: what the status line says
+    // about the change (Replaced 4 occurrence(s)) stays.
+    quietCaret_ = placed;
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(placed));
     SendScintilla(SCI_SETMODEVENTMASK, kChangeEvents);
     updateMarginWidth();
     updatePlaceholder();

@@ -68,13 +68,13 @@ void Document::markSaved(std::string_view path, std::optional<FileStamp> stamp) 
     setPath(path);
     setDeletedOnDisk(false);
     diskStamp_ = std::move(stamp);
-    findFrom_ = 0;
+    setFindFrom(0);
     setModified(false);
     emit saved();
 }
 
 void Document::onUserEdit() {
-    findFrom_ = 0;
+    setFindFrom(0);
     markEdited();
 }
 
@@ -106,7 +106,7 @@ Status Document::reload(const std::string& file, size_t readLimit) {
     editor_->setLineEnding(ending.result().value_or(textops::LineEnding::Lf));
     editor_->setCaretQuietly(editor_->lineStart(std::min(row, editor_->lineCount() - 1)));
     diskStamp_ = fileStampOf(file);
-    findFrom_ = 0;
+    setFindFrom(0);
     setDeletedOnDisk(false);
     emit reloaded();
     return {};

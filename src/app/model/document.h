@@ -44,6 +44,8 @@ class Document : public QObject {
     ByteEditor& editor() const { return *editor_; }
     // Where the next search in this document starts.
     int64_t findFrom() const { return findFrom_; }
+    // Where the last Find Next found its match, while the text has not changed since.
+    std::optional<int64_t> lastFound() const { return lastFound_; }
     // The file as this editor last read or wrote it, to notice other programs' changes.
     const std::optional<FileStamp>& diskStamp() const { return diskStamp_; }
 
@@ -59,7 +61,16 @@ class Document : public QObject {
     // Kept cleaned; empty for an untitled document.
     void setPath(std::string_view path);
     void setModified(bool modified);
-    void setFindFrom(int64_t offset) { findFrom_ = offset; }
+    void setFindFrom(int64_t offset) {
+        findFrom_ = offset;
+        lastFound_.reset();
+    }
+    // Find Next found a match of `length` bytes at `offset`: the next search starts behind
+    // it, and Replace Next replaces it.
+    void setFound(int64_t offset, size_t length) {
+        findFrom_ = offset + static_cast<int64_t>(length);
+        lastFound_ = offset;
+    }
     void setDiskStamp(std::optional<FileStamp> stamp) { diskStamp_ = std::move(stamp); }
 
     // The program itself changed the text (a replacement): modified, and announced as an
@@ -108,6 +119,7 @@ class Document : public QObject {
     bool modified_ = false;
     bool deletedOnDisk_ = false;
     int64_t findFrom_ = 0;
+    std::optional<int64_t> lastFound_;
     std::optional<FileStamp> diskStamp_;
     QPointer<ByteEditor> editor_;
 };
