@@ -87,6 +87,15 @@ wait_until 10 window_named "Protected file" || fail "saving over a read-only fil
 press "Protected file" Escape
 wait_until 10 window_named "keys.txt \* — Quillet" || fail "answering no did not leave the tab unsaved"
 [ "$(cat "$work/keys.txt")" = "typed line" ] || fail "answering no changed the read-only file"
+
+# File > Close Tab on the unsaved tab, and a reflexive Enter: the tab and its text stay.
+open_file_menu "keys.txt \* — Quillet"
+xdotool key Down Down Down Down Down Down Return
+wait_until 10 window_named "Unsaved changes" || fail "closing the unsaved tab did not ask"
+press "Unsaved changes" Return
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Unsaved changes\$' | grep -q ." ||
+  fail "Enter did not answer the question"
+window_named "keys.txt \* — Quillet" || fail "Enter at the discard question closed the tab"
 crash_editor
 
 # After "--" every argument is a file, even one that Qt would take as its own option.
