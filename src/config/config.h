@@ -12,6 +12,9 @@ namespace quillet::config {
 
 inline constexpr int64_t kDefaultRecentLimit = 10;
 inline constexpr int64_t kMaxRecentLimit = 30;
+// Points added to the text's size, as far as Scintilla goes either way.
+inline constexpr int64_t kMinZoom = -10;
+inline constexpr int64_t kMaxZoom = 20;
 
 // The user's settings, as kept in the settings file.
 struct Config {
@@ -21,6 +24,8 @@ struct Config {
     int64_t RecentLimit = kDefaultRecentLimit;  // 1 to 30
     std::vector<std::string> RecentFiles;       // most recent first
     std::string UpdateURL;
+    // Empty until the user first zooms: a file of someone who never did has no such key.
+    std::optional<int64_t> Zoom;  // kMinZoom to kMaxZoom
 
     // Puts `path`, cleaned, at the head of RecentFiles, dropping its older entry and
     // whatever falls beyond RecentLimit. The empty path and "." change nothing.

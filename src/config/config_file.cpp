@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -41,6 +42,12 @@ int64_t readRecentLimit(std::string_view text) {
     return kDefaultRecentLimit;
 }
 
+std::optional<int64_t> readZoom(std::string_view text) {
+    const std::optional<int64_t> zoom = minitoml::ParseInteger(text);
+    if (zoom && *zoom >= kMinZoom && *zoom <= kMaxZoom) return zoom;
+    return std::nullopt;
+}
+
 std::string recentKey(int64_t position) {
     return "recent_" + std::to_string(position);
 }
@@ -54,6 +61,7 @@ Config fromTable(const minitoml::Table& table) {
 
     const std::string_view url = trimWhiteSpace(minitoml::Lookup(table, "update_url"));
     if (!url.empty()) config.UpdateURL = std::string(url);
+    config.Zoom = readZoom(minitoml::Lookup(table, "zoom"));
 
     for (int64_t position = 1; position <= config.RecentLimit; ++position) {
         const std::string_view path = trimWhiteSpace(minitoml::Lookup(table, recentKey(position)));
@@ -89,6 +97,10 @@ Status Save(std::string_view path, Config config) {
     text.append("show_line_numbers = ").append(flagText(config.ShowLineNumbers)).append("\n");
     text.append("recent_limit = ").append(std::to_string(limit)).append("\n");
     text.append("update_url = ").append(minitoml::Quote(config.UpdateURL)).append("\n");
+    if (config.Zoom) {
+        const int64_t zoom = std::clamp(*config.Zoom, kMinZoom, kMaxZoom);
+        text.append("zoom = ").append(std::to_string(zoom)).append("\n");
+    }
     for (int64_t position = 1; position <= std::ssize(config.RecentFiles) && position <= limit;
          ++position) {
         text.append(recentKey(position)).append(" = ");

@@ -84,6 +84,11 @@ TEST(Load, ReadsEachKeyOnItsOwnAndFallsBackPerKey) {
              c.RecentLimit = 2;
              c.RecentFiles = {"1", "2"};
          }},
+        {"zoom = 0", [](Config& c) { c.Zoom = 0; }},
+        {"zoom = -10", [](Config& c) { c.Zoom = -10; }},
+        {"zoom = 20", [](Config& c) { c.Zoom = 20; }},
+        {"zoom = 21", [](Config&) {}},
+        {"zoom = \"big\"", [](Config&) {}},
         {"unknown_key = true\n# comment\n", [](Config&) {}},
     };
     TempDir dir;
@@ -134,6 +139,7 @@ TEST(Save, AwkwardPathsComeBackUnchanged) {
     config.RecentFiles = {"/with \"quote\"", "/back\\slash", "/line\nfeed",
                           "/bytes\xFF\xFE",  "/tab\there",   "/\xC3\xA9t\xC3\xA9"};
     config.UpdateURL = "https://example.org/latest.toml?x=\"1\"";
+    config.Zoom = -3;
     ASSERT_TRUE(Save(dir.file("c.toml"), config));
     const Loaded loaded = Load(dir.file("c.toml"));
     ASSERT_FALSE(loaded.error) << loaded.error->message;
