@@ -12,6 +12,7 @@
 #include "app/recovery/recovery_files.h"
 #include "app/window/menus.h"
 #include "app/window/qt_dialogs.h"
+#include "app/window/window_keys.h"
 #include "base/paths.h"
 #include "uitheme/theme.h"
 
@@ -32,7 +33,8 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
     : settings_(settingsPath, std::move(settings)),
       window_(makeWindow()),
       ui_(new UiThreadQueue(window_)),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)) {
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(window_)),
+      search_(workspace_, *dialogs_, status_) {
     const std::string recoveryFolder = joinPath({dirName(settingsPath), "recovery"});
     recoveryReady_ = prepareRecoveryFolder(recoveryFolder);
     recovery_ =
@@ -52,12 +54,14 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
                             .updates = *updates_,
                             .dialogs = *dialogs_,
                             .status = status_,
+                            .search = search_,
                             .quit = [this] {
                                 guardedQuit(
                                     workspace_, tasks_, *recovery_, *dialogs_,
                                     [this] { window_->closeDirectly(); },
                                     [this] { startAutosave(tasks_, *ui_, *recovery_); });
                             }});
+    installWindowKeys(*window_, workspace_, settings_, search_);
     newDocument(workspace_);
     if (!recoveryReady_) {
         notices_.show(Notices::Concern::RecoveryFolder,
@@ -80,6 +84,8 @@ void Session::connectSignals() {
         QObject::connect(
             document, &Document::filesDropped, window_,
             [this](const std::vector<std::string>& paths) { files_->openPaths(paths); });
+        QObject::connect(&document->editor(), &ByteEditor::zoomRequested, window_,
+                         [this](int steps) { settings_.setZoom(settings_.zoom() + steps); });
     });
     QObject::connect(window_, &MainWindow::activated, window_,
                      [this] { reloadChangedDocuments(workspace_, status_); });

@@ -6,6 +6,7 @@
 
 #include "app/commands/dialogs.h"
 #include "app/commands/files.h"
+#include "app/commands/find_replace.h"
 #include "app/commands/updates.h"
 #include "app/model/background_tasks.h"
 #include "app/model/notices.h"
@@ -47,6 +48,7 @@ class Session {
     BackgroundTasks& tasks() { return tasks_; }
     Dialogs& dialogs() { return *dialogs_; }
     Files& files() { return *files_; }
+    Search& search() { return search_; }
     Updates& updates() { return *updates_; }
     MainWindow& window() { return *window_; }
     WindowView& view() { return *view_; }
@@ -65,6 +67,7 @@ class Session {
     MainWindow* window_;
     UiThreadQueue* ui_;
     std::unique_ptr<Dialogs> dialogs_;
+    Search search_;
     std::unique_ptr<Files> files_;
     std::unique_ptr<Updates> updates_;
     WindowView* view_ = nullptr;

@@ -92,6 +92,25 @@ TEST_F(Documents, UndoRightAfterOpeningChangesNothing) {
     EXPECT_FALSE(activeTab().isModified());
 }
 
+// The hint for an empty text shows only while the text is empty, also in an editor that was
+// filled before it was ever shown (a restored tab) and shown at the size it already had.
+TEST_F(Documents, TheHintForAnEmptyTextShowsOnlyOverAnEmptyText) {
+    const auto fill = [](std::string_view bytes) {
+        return [bytes](app::DocumentBuilder& built) { return built.append(bytes); };
+    };
+    std::unique_ptr<app::Document> restored(*app::Document::filled("id", "", 5, fill("hello")));
+    app::ByteEditor& editor = restored->editor();
+    editor.resize(400, 300);
+    editor.show();
+    settle();
+    const QLabel* hint = editor.viewport()->findChild<QLabel*>();
+    EXPECT_FALSE(hint->isVisible());
+    ASSERT_TRUE(restored->refill(0, fill("")));
+    EXPECT_TRUE(hint->isVisible());
+    ASSERT_TRUE(restored->refill(1, fill("x")));
+    EXPECT_FALSE(hint->isVisible());
+}
+
 TEST(RandomId, IsSixteenUrlSafeCharacters) {
     for (int i = 0; i < 50; ++i) {
         const std::string id = app::randomID();

@@ -3,6 +3,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <functional>
+#include <map>
 
 #include "app/commands/files.h"
 #include "app/commands/tabs.h"
@@ -20,7 +23,7 @@ class FindReplace : public EditorTest {
         settle();
     }
     void findThroughDialog(const QString& needle) {
-        app::showFind(session->workspace(), session->dialogs(), session->status());
+        session->search().showFind();
         ASSERT_EQ(dialogs->front().title, "Find");
         dialogs->front().content->findChild<QLineEdit*>()->setText(needle);
         dialogs->answer(true);
@@ -73,7 +76,7 @@ TEST_F(FindReplace, ReplaceNextReplacesTheMatchFindNextShowed) {
 
 TEST_F(FindReplace, ReplaceNextSkipsWhatItInsertedUntilItWraps) {
     openText("a-a");
-    app::showReplace(session->workspace(), session->dialogs(), session->status());
+    session->search().showReplace();
     ASSERT_EQ(dialogs->front().title, "Find and Replace");
     QWidget* content = dialogs->front().content;
     const QList<QLineEdit*> entries = content->findChildren<QLineEdit*>();
@@ -121,10 +124,71 @@ TEST_F(FindReplace, ReplaceAllCountsAndNothingToReplaceLeavesTheTabClean) {
         EXPECT_TRUE(entry.needed);
         EXPECT_TRUE(entry.stale);
     }
-    // A programmatic replacement cannot be undone past.
-    activeTab().editor().undo();
-    settle();
-    EXPECT_EQ(text(activeTab()), "1 two 1\r\nthree 1");
+}
+
+// Replace All and Replace Next are each one step of undo among the user's own, forward and
+// back, through any number of whole-text replacements; an edit after Undo ends Redo.
+TEST_F(FindReplace, ReplacementsAreStepsOfUndoAndRedoAmongTheUsersEdits) {
+    openText("one two one");
+    app::ByteEditor& editor = activeTab().editor();
+    struct Step {
+        const char* action;
+        std::string expected;
+    };
+    const std::map<std::string, std::function<void()>> actions = {
+        {"type X at the start", [&] { editor.setCaretQuietly(0), type("X"); }},
+        {"type ! at the end", [&] { editor.setCaretQuietly(int64_t(editor.length())), type("!"); }},
+        {"Replace All one by 1",
+         [&] { app::replaceAll(activeTab(), session->status(), session->dialogs(), "one", "1"); }},
+        {"Replace All two by 2",
+         [&] { app::replaceAll(activeTab(), session->status(), session->dialogs(), "two", "2"); }},
+        {"Replace Next 1 by one",
+         [&] { app::replaceNext(activeTab(), session->status(), "1", "one"); }},
+        {"Ctrl+Z", [&] { QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier); }},
+        {"Ctrl+Y", [&] { QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier); }},
+        {"Undo", [&] { editor.undo(); }},
+        {"Redo", [&] { editor.redo(); }},
+    };
+    const std::vector<Step> steps = {
+        {"type X at the start", "Xone two one"},
+        {"Replace All one by 1", "X1 two 1"},
+        {"type ! at the end", "X1 two 1!"},
+        {"Replace All two by 2", "X1 2 1!"},
+        {"Replace Next 1 by one", "Xone 2 1!"},
+        {"Undo", "X1 2 1!"},
+        {"Undo", "X1 two 1!"},
+        {"Ctrl+Z", "X1 two 1"},
+        {"Undo", "Xone two one"},
+        {"Undo", "one two one"},
+        {"Undo", "one two one"},  // nothing earlier
+        {"Redo", "Xone two one"},
+        {"Ctrl+Y", "X1 two 1"},
+        {"Redo", "X1 two 1!"},
+        {"Redo", "X1 2 1!"},
+        {"Redo", "Xone 2 1!"},
+        {"Redo", "Xone 2 1!"},  // nothing later
+        {"Undo", "X1 2 1!"},
+        {"Undo", "X1 two 1!"},
+        {"Undo", "X1 two 1"},
+        {"Undo", "Xone two one"},
+        {"type X at the start", "XXone two one"},
+        {"Redo", "XXone two one"},  // the replacements undone are gone
+        {"Undo", "Xone two one"},
+        {"Undo", "one two one"},
+    };
+    // Each change is announced as an edit, so the recovery file and the window follow it.
+    const QSignalSpy edits(&activeTab(), &app::Document::edited);
+    std::string before = text(activeTab());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        const qsizetype editsBefore = edits.count();
+        actions.at(step.action)();
+        settle();
+        EXPECT_EQ(text(activeTab()), step.expected);
+        EXPECT_EQ(edits.count() > editsBefore, step.expected != before);
+        EXPECT_TRUE(activeTab().isModified());
+        before = step.expected;
+    }
 }
 
 TEST_F(FindReplace, ReplaceAllInABigDocumentKeepsEveryOtherByte) {

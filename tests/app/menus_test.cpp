@@ -95,6 +95,11 @@ TEST_F(Menus, RecentFilesShowBaseNamesMostRecentFirst) {
     settle();
     QMenu* recent = item(menu("File"), "Recent Files")->menu();
     EXPECT_EQ(labels(recent), (QStringList{"c.txt", "b.txt", "a.txt"}));
+    // The folder tells two files of one name apart: as a tooltip, and in the status line.
+    EXPECT_TRUE(recent->toolTipsVisible());
+    EXPECT_EQ(recent->actions().at(1)->toolTip(), QString::fromStdString(folder.path()));
+    recent->actions().at(1)->hover();
+    EXPECT_EQ(status(), QString::fromStdString(folder.path()));
     recent->actions().at(2)->trigger();
     settle();
     EXPECT_EQ(session->workspace().activeIndex(), 0);

@@ -32,6 +32,9 @@ TEST_F(Preferences, ShowsTheCurrentSettings) {
     EXPECT_EQ(field<QCheckBox>(1)->text(), "Wrap long lines");
     EXPECT_TRUE(field<QCheckBox>(2)->isChecked());
     EXPECT_EQ(field<QLineEdit>(3)->text(), QString::fromUtf8(config::Default().UpdateURL));
+    // The address is read whole, not cut off by a narrow field.
+    const QLineEdit* address = field<QLineEdit>(3);
+    EXPECT_GE(address->minimumWidth(), address->fontMetrics().horizontalAdvance(address->text()));
     dialogs->answer(false);
 }
 

@@ -43,7 +43,7 @@ TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
     session->files().openPath(folder.file("doc.txt"));
     settle();
 
-    app::showReplace(session->workspace(), session->dialogs(), session->status());
+    session->search().showReplace();
     QDialog* replace = topDialog();
     ASSERT_NE(replace, nullptr);
     QLineEdit* find = replace->findChildren<QLineEdit*>().at(0);
@@ -56,7 +56,7 @@ TEST_F(RealDialogs, EnterInAFindFieldFindsTheNextMatch) {
     replace->close();
     settle();
 
-    app::showFind(session->workspace(), session->dialogs(), session->status());
+    session->search().showFind();
     QDialog* findDialog = topDialog();
     ASSERT_NE(findDialog, nullptr);
     QLineEdit* entry = findDialog->findChild<QLineEdit*>();

@@ -1,8 +1,11 @@
 // The tab strip, the active tab, the title and the status line.
 #include "app/commands/tabs.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWheelEvent>
+#include <filesystem>
 #include <functional>
 
 #include "app/commands/files.h"
@@ -152,6 +155,114 @@ TEST_F(Tabs, OutOfRangeIndicesAreIgnored) {
     app::closeTab(session->workspace(), session->dialogs(), 1);
     EXPECT_EQ(session->workspace().size(), 1u);
     EXPECT_EQ(session->workspace().activeIndex(), 0);
+}
+
+class WindowKeys : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // The keys belong to the window, and act only while it is the active one.
+        session->window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&session->window()));
+    }
+    void press(QKeyCombination key) {
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        settle();
+    }
+};
+
+// From the editor, the next and previous tab, going round; the text gets nothing typed,
+// and the active tab is scrolled into the strip's view.
+TEST_F(WindowKeys, SwitchTabsRoundAndKeepTheActiveTabInView) {
+    for (int i = 0; i < 29; ++i)
+        app::newDocument(session->workspace());
+    settle();
+    ASSERT_EQ(session->workspace().activeIndex(), 29);
+    const struct {
+        QKeyCombination key;
+        int64_t active;
+    } steps[] = {
+        {Qt::ControlModifier | Qt::Key_Tab, 0},
+        {Qt::ControlModifier | Qt::Key_PageDown, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 0},
+        {Qt::ControlModifier | Qt::Key_PageUp, 29},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Tab, 28},
+        {Qt::ControlModifier | Qt::Key_Tab, 29},
+        {Qt::ControlModifier | Qt::Key_Tab, 0},
+    };
+    const auto* strip = &session->view().tabStrip();
+    const auto* viewport = strip->parentWidget();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        press(step.key);
+        EXPECT_EQ(session->workspace().activeIndex(), step.active);
+        EXPECT_EQ(QApplication::focusWidget(), &activeTab().editor());
+        const QWidget* tab = strip->tabOf(&activeTab());
+        const QRect shown(tab->mapTo(viewport, QPoint(0, 0)), tab->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << shown.x() << " of " << strip->width();
+    }
+    for (const app::Document* document : session->workspace().documents())
+        EXPECT_EQ(document->editor().length(), 0u);
+}
+
+// Zoom is the window's: every tab alike, new ones too, kept in the settings file, which
+// has no such key until the user first zooms.
+TEST_F(WindowKeys, ZoomEveryTabAlikeAndRememberIt) {
+    const std::string settingsFile = folder.file("Quillet/config.toml");
+    const auto lineHeight = [](const app::Document& tab) {
+        return tab.editor().SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+    };
+    const long normal = lineHeight(activeTab());
+    press(Qt::ControlModifier | Qt::Key_0);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    press(Qt::ControlModifier | Qt::Key_Equal);
+    press(Qt::ControlModifier | Qt::Key_Plus);
+    EXPECT_EQ(activeTab().editor().zoom(), 2);
+    EXPECT_GT(lineHeight(activeTab()), normal);
+    app::newDocument(session->workspace());
+    settle();
+    EXPECT_EQ(activeTab().editor().zoom(), 2);
+
+    // Ctrl and the wheel, a notch at a time, or small turns of a touchpad adding up.
+    const auto wheel = [&](int turned) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, turned),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(activeTab().editor().viewport(), &event);
+        settle();
+    };
+    wheel(-120);
+    EXPECT_EQ(activeTab().editor().zoom(), 1);
+    wheel(60);
+    EXPECT_EQ(activeTab().editor().zoom(), 1);
+    wheel(60);
+    EXPECT_EQ(activeTab().editor().zoom(), 2);
+    press(Qt::ControlModifier | Qt::Key_Minus);
+    for (const app::Document* document : session->workspace().documents())
+        EXPECT_EQ(document->editor().zoom(), 1);
+    EXPECT_EQ(config::Load(settingsFile).config.Zoom, 1);
+
+    press(Qt::ControlModifier | Qt::Key_0);
+    EXPECT_EQ(lineHeight(activeTab()), normal);
+    EXPECT_EQ(config::Load(settingsFile).config.Zoom, 0);
+}
+
+// F3 looks again for what the Find dialog last looked for; with nothing looked for yet, it
+// opens the dialog, empty.
+TEST_F(WindowKeys, F3FindsNextAgain) {
+    type("fox a fox");
+    press(QKeyCombination(Qt::Key_F3));
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Find");
+    dialogs->front().content->findChild<QLineEdit*>()->setText("fox");
+    dialogs->answer(true);
+    settle();
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    press(QKeyCombination(Qt::Key_F3));
+    EXPECT_EQ(status(), "Found at line 1, column 7");
+    press(QKeyCombination(Qt::Key_F3));
+    EXPECT_EQ(status(), "Found at line 1, column 1");
+    EXPECT_TRUE(dialogs->empty());
 }
 
 }  // namespace

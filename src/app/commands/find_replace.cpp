@@ -82,7 +82,8 @@ void replaceAll(Document& document, StatusMessage& status, Dialogs& dialogs,
         textops::CountOccurrences(text.substr(0, static_cast<size_t>(caret)), needle);
     const int64_t movedCaret = caret + before * (static_cast<int64_t>(replacement.size()) -
                                                  static_cast<int64_t>(needle.size()));
-    // The new text goes straight into a new document, so it is never held a third time.
+    // The new text goes straight into a new document, so it is never held a third time;
+    // the old document, untouched, is what Undo shows again.
     DocumentBuilder built(document.editor(), kept + matches * replacement.size());
     Status appended;
     textops::ReplaceAllInto(text, needle, replacement, [&](std::string_view piece) {
@@ -92,7 +93,7 @@ void replaceAll(Document& document, StatusMessage& status, Dialogs& dialogs,
         dialogs.error(appended.error());
         return;
     }
-    if (Status installed = document.editor().adopt(built, movedCaret); !installed) {
+    if (Status installed = document.editor().replaceDocument(built, movedCaret); !installed) {
         dialogs.error(installed.error());
         return;
     }
@@ -101,8 +102,23 @@ void replaceAll(Document& document, StatusMessage& status, Dialogs& dialogs,
     status.set(QString("Replaced %1 occurrence(s)").arg(count));
 }
 
-void showFind(const Workspace& workspace, Dialogs& dialogs, StatusMessage& status) {
-    const QPointer<Document> document = workspace.active();
+void Search::find(Document& document, std::string needle) {
+    findNext(document, status_, needle);
+    lastNeedle_ = std::move(needle);
+}
+
+void Search::findAgain() {
+    Document* document = workspace_.active();
+    if (document == nullptr) return;
+    if (!lastNeedle_) {
+        showFind();
+        return;
+    }
+    findNext(*document, status_, *lastNeedle_);
+}
+
+void Search::showFind() {
+    const QPointer<Document> document = workspace_.active();
     if (document == nullptr) return;
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -111,14 +127,14 @@ void showFind(const Workspace& workspace, Dialogs& dialogs, StatusMessage& statu
     entry->setAccessibleName("Text to find");  // the field has no label of its own
     layout->addWidget(entry);
     layout->addWidget(new QLabel("Find wraps to the start of the current tab."));
-    dialogs.custom("Find", content, QString("Find Next"), "Close",
-                   [&status, document, entry](bool findAgain) {
-                       if (findAgain && document) findNext(*document, status, utf8(entry));
-                   });
+    dialogs_.custom("Find", content, QString("Find Next"), "Close",
+                    [this, document, entry](bool findAgain) {
+                        if (findAgain && document) find(*document, utf8(entry));
+                    });
 }
 
-void showReplace(const Workspace& workspace, Dialogs& dialogs, StatusMessage& status) {
-    const QPointer<Document> document = workspace.active();
+void Search::showReplace() {
+    const QPointer<Document> document = workspace_.active();
     if (document == nullptr) return;
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -140,20 +156,19 @@ void showReplace(const Workspace& workspace, Dialogs& dialogs, StatusMessage& st
     findButton->setDefault(true);
     layout->addLayout(buttons);
     // The dialog works on the document it was opened for, as long as that is open.
-    QObject::connect(findButton, &QPushButton::clicked, content, [&status, document, find] {
-        if (document) findNext(*document, status, utf8(find));
+    QObject::connect(findButton, &QPushButton::clicked, content, [this, document, find] {
+        if (document) this->find(*document, utf8(find));
     });
     QObject::connect(replaceButton, &QPushButton::clicked, content,
-                     [&status, document, find, replacement] {
+                     [this, document, find, replacement] {
                          if (document)
-                             replaceNext(*document, status, utf8(find), utf8(replacement));
+                             replaceNext(*document, status_, utf8(find), utf8(replacement));
                      });
-    QObject::connect(replaceAllButton, &QPushButton::clicked, content,
-                     [&status, &dialogs, document, find, replacement] {
-                         if (document)
-                             replaceAll(*document, status, dialogs, utf8(find), utf8(replacement));
-                     });
-    dialogs.custom("Find and Replace", content, std::nullopt, "Close", {});
+    QObject::connect(
+        replaceAllButton, &QPushButton::clicked, content, [this, document, find, replacement] {
+            if (document) replaceAll(*document, status_, dialogs_, utf8(find), utf8(replacement));
+        });
+    dialogs_.custom("Find and Replace", content, std::nullopt, "Close", {});
 }
 
 }  // namespace quillet::app

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "app/editor/text_bytes.h"
 #include "base/utf8.h"
@@ -32,6 +33,13 @@ void showPreferences(Settings& settings, Dialogs& dialogs) {
     numbers->setChecked(settings.values().ShowLineNumbers);
     auto* url = new QLineEdit(QString::fromUtf8(settings.values().UpdateURL));
     url->setPlaceholderText("https://updates.example.com/updates/latest.toml");
+    // Wide enough to read a typical address whole (a line edit's own width shows about 17
+    // characters), and never wider than a small screen.
+    constexpr int kMaxFieldWidth = 640;
+    const QFontMetrics metrics = url->fontMetrics();
+    const int addressWidth = std::max(metrics.horizontalAdvance(url->text()),
+                                      metrics.horizontalAdvance(url->placeholderText()));
+    url->setMinimumWidth(std::min(addressWidth + 4 * metrics.averageCharWidth(), kMaxFieldWidth));
 
     // A refused address keeps the dialog open, so nothing else chosen in it is lost.
     const auto checkAddress = [url]() -> std::optional<Error> {

@@ -36,4 +36,11 @@ void closeDocument(Workspace& workspace, Dialogs& dialogs, Document& document) {
                     });
 }
 
+void activateNeighbour(Workspace& workspace, int64_t step) {
+    const auto count = static_cast<int64_t>(workspace.size());
+    if (count == 0) return;
+    const int64_t next = ((workspace.activeIndex() + step) % count + count) % count;
+    workspace.activate(next);
+}
+
 }  // namespace quillet::app

@@ -3,14 +3,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
@@ -62,6 +65,10 @@ void ByteEditor::configure() {
     SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, 0L);
     SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, 0L);
 
+    // Zoom belongs to the window, which sets every editor's alike (setZoom).
+    for (const long key : {SCK_ADD, SCK_SUBTRACT, SCK_DIVIDE})
+        SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(key + (SCMOD_CTRL << 16)));
+
     SendScintilla(SCI_SETMARGINTYPEN, 0, static_cast<long>(SC_MARGIN_NUMBER));
     SendScintilla(SCI_SETMARGINWIDTHN, 1, 0L);
     SendScintilla(SCI_SETMARGINWIDTHN, 2, 0L);
@@ -106,38 +113,92 @@ void ByteEditor::applyPalette() {
     updateMarginWidth();
 }
 
+DocumentReference ByteEditor::install(void* document) {
+    // No layout of wrapped lines while the document goes in: wrapping is switched back on
+    // once it is there.
+    const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    void* shown = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, shown);
+    DocumentReference previous(*this, shown);
+    SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+    // The editor takes a reference of its own; the caller's goes right after.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    SendScintilla(SCI_SETWRAPMODE, wrap);
+    columnMark_ = {};
+    return previous;
+}
+
 Status ByteEditor::adopt(DocumentBuilder& built, std::optional<int64_t> caret) {
     const Result<void*> document = built.finish();
     if (!document) return std::unexpected(document.error());
     const auto caretAfter = [caret](long old) { return caret ? static_cast<long>(*caret) : old; };
     changeQuietly(
         [this, document = *document] {
-            // No layout of wrapped lines while the document goes in: wrapping is switched back
-            // on once it is there.
-            const long wrap = SendScintilla(SCI_GETWRAPMODE);
-            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
-            const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-            SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
-            // The editor takes a reference of its own; ours goes right after.
-            SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
             // Code page and line-end mode belong to the document.
+            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+            install(document);
             SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
             SendScintilla(SCI_SETEOLMODE, endOfLine);
             SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
             SendScintilla(SCI_EMPTYUNDOBUFFER);
             SendScintilla(SCI_SETSAVEPOINT);
-            SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
-            SendScintilla(SCI_SETWRAPMODE, wrap);
+            replaced_.clear();
+            forgetUndone();
         },
         caretAfter);
     return {};
+}
+
+Status ByteEditor::replaceDocument(DocumentBuilder& built, int64_t caret) {
+    const Result<void*> document = built.finish();
+    if (!document) return std::unexpected(document.error());
+    const long oldCaret = SendScintilla(SCI_GETCURRENTPOS);
+    changeQuietly(
+        [&] {
+            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+            const long removed = SendScintilla(SCI_GETLENGTH);
+            announceRemoval(*this, 0, removed);
+            // The old document keeps its own undo history for when Undo comes back to it.
+            replaced_.push_back({install(*document), oldCaret, 0});
+            forgetUndone();
+            SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+            SendScintilla(SCI_SETEOLMODE, endOfLine);
+            SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+            SendScintilla(SCI_EMPTYUNDOBUFFER);
+            announceInsertion(*this, 0, bytes());
+        },
+        [caret](long) { return static_cast<long>(caret); });
+    return {};
+}
+
+ByteEditor::AsideDocument ByteEditor::switchTo(AsideDocument next) {
+    announceRemoval(*this, 0, SendScintilla(SCI_GETLENGTH));
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const int undoneSteps = std::exchange(undoneSteps_, next.undoneSteps);
+    AsideDocument left{install(next.document.release()), caret, undoneSteps};
+    announceInsertion(*this, 0, bytes());
+    // As Undo does within a document: the caret goes where the change was, in view.
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(next.caret));
+    SendScintilla(SCI_SCROLLCARET);
+    updateMarginWidth();
+    updatePlaceholder();
+    noteChange();
+    return left;
+}
+
+void ByteEditor::forgetUndone() {
+    undone_.clear();
+    undoneSteps_ = 0;
 }
 
 void ByteEditor::replaceRange(int64_t offset, size_t length, std::string_view bytes) {
     const auto start = static_cast<long>(offset);
     const auto end = static_cast<long>(offset + static_cast<int64_t>(length));
     const auto inserted = static_cast<long>(bytes.size());
+    forgetUndone();
     changeQuietly(
         [&] {
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
@@ -287,6 +348,17 @@ void ByteEditor::setLineEnding(textops::LineEnding ending) {
     SendScintilla(SCI_SETEOLMODE, mode);
 }
 
+void ByteEditor::setZoom(int64_t level) {
+    if (level == zoom()) return;
+    SendScintilla(SCI_SETZOOM, static_cast<unsigned long>(level));
+    marginDigits_ = -1;  // the numbers' width changes with their size
+    updateMarginWidth();
+}
+
+int64_t ByteEditor::zoom() const {
+    return SendScintilla(SCI_GETZOOM);
+}
+
 void ByteEditor::setWordWrap(bool on) {
     SendScintilla(SCI_SETWRAPMODE, static_cast<long>(on ? SC_WRAP_WORD : SC_WRAP_NONE));
     viewport()->update();
@@ -299,10 +371,40 @@ void ByteEditor::setLineNumbersVisible(bool visible) {
 }
 
 void ByteEditor::undo() {
-    SendScintilla(SCI_UNDO);
+    if (SendScintilla(SCI_CANUNDO) != 0) {
+        SendScintilla(SCI_UNDO);
+        ++undoneSteps_;
+        return;
+    }
+    if (replaced_.empty()) return;
+    AsideDocument earlier = std::move(replaced_.back());
+    replaced_.pop_back();
+    // Shown again as it was when it was replaced: at the top of its own history.
+    earlier.undoneSteps = 0;
+    undone_.push_back(switchTo(std::move(earlier)));
 }
+
 void ByteEditor::redo() {
+    if (!undone_.empty() && undoneSteps_ == 0) {
+        AsideDocument later = std::move(undone_.back());
+        undone_.pop_back();
+        replaced_.push_back(switchTo(std::move(later)));
+        return;
+    }
+    // A document Undo came back to may hold more to redo from before it was replaced;
+    // that is never reached, as the replacement comes first.
+    if (SendScintilla(SCI_CANREDO) == 0) return;
     SendScintilla(SCI_REDO);
+    if (undoneSteps_ > 0) --undoneSteps_;
+}
+
+bool ByteEditor::canUndo() const {
+    return SendScintilla(SCI_CANUNDO) != 0 || !replaced_.empty();
+}
+
+bool ByteEditor::canRedo() const {
+    if (!undone_.empty()) return true;
+    return SendScintilla(SCI_CANREDO) != 0;
 }
 void ByteEditor::selectAllText() {
     SendScintilla(SCI_SELECTALL);
@@ -310,12 +412,17 @@ void ByteEditor::selectAllText() {
 
 void ByteEditor::onModified(int position, int modification, const char* text, int length) {
     if (position < columnMark_.position) columnMark_ = {};
+    if ((modification & SC_PERFORMED_USER) != 0) forgetUndone();
     if ((modification & SC_MOD_BEFOREINSERT) != 0 && text != nullptr) {
         announceInsertion(*this, position, {text, static_cast<size_t>(length)});
     } else if ((modification & SC_MOD_BEFOREDELETE) != 0) {
         announceRemoval(*this, position, length);
     }
-    if ((modification & kChangeEvents) == 0 || changePending_) return;
+    if ((modification & kChangeEvents) != 0) noteChange();
+}
+
+void ByteEditor::noteChange() {
+    if (changePending_) return;
     changePending_ = true;
     QMetaObject::invokeMethod(
         this, [this] { deliverChange(); }, Qt::QueuedConnection);
@@ -344,7 +451,9 @@ void ByteEditor::updateMarginWidth() {
 void ByteEditor::updatePlaceholder() {
     if (placeholder_ == nullptr) return;
     const bool empty = length() == 0;
-    if (placeholder_->isVisible() != empty) placeholder_->setVisible(empty);
+    // Whether it is meant to show, not whether it shows: an editor not shown yet (a tab
+    // being restored) shows none of its children.
+    if (placeholder_->isHidden() == empty) placeholder_->setVisible(empty);
     if (empty) placeholder_->adjustSize();
 }
 
@@ -376,19 +485,64 @@ bool ByteEditor::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasFormat(kBytesMimeType) || QsciScintillaBase::canInsertFromMimeData(source);
 }
 
-void ByteEditor::keyPressEvent(QKeyEvent* event) {
+void ByteEditor::pasteBytes() {
     // Scintilla's paste would go through its own conversions; insert the bytes as they are.
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (mime == nullptr || !canInsertFromMimeData(mime)) return;
+    bool rectangular = false;
+    const QByteArray bytes = fromMimeData(mime, rectangular);
+    insertAtSelection({bytes.constData(), static_cast<size_t>(bytes.size())});
+}
+
+void ByteEditor::keyPressEvent(QKeyEvent* event) {
+    const QKeyCombination key = event->keyCombination();
     if (event == QKeySequence::Paste) {
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        if (mime != nullptr && canInsertFromMimeData(mime)) {
-            bool rectangular = false;
-            const QByteArray bytes = fromMimeData(mime, rectangular);
-            insertAtSelection({bytes.constData(), static_cast<size_t>(bytes.size())});
-        }
-        event->accept();
+        pasteBytes();
+    } else if (event == QKeySequence::Undo || key == (Qt::AltModifier | Qt::Key_Backspace)) {
+        undo();  // Scintilla's keys for these would miss replaced documents
+    } else if (event == QKeySequence::Redo || key == (Qt::ControlModifier | Qt::Key_Y)) {
+        redo();
+    } else {
+        QsciScintillaBase::keyPressEvent(event);
         return;
     }
-    QsciScintillaBase::keyPressEvent(event);
+    event->accept();
+}
+
+void ByteEditor::contextMenuEvent(QContextMenuEvent* event) {
+    // Scintilla's own menu, but with undo(), redo() and pasteBytes() behind its items.
+    const bool selected = SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    QMenu menu(this);
+    const auto add = [&](const QString& label, bool enabled, auto act) {
+        menu.addAction(label, this, act)->setEnabled(enabled);
+    };
+    add("Undo", canUndo(), [this] { undo(); });
+    add("Redo", canRedo(), [this] { redo(); });
+    menu.addSeparator();
+    add("Cut", selected, [this] { SendScintilla(SCI_CUT); });
+    add("Copy", selected, [this] { SendScintilla(SCI_COPY); });
+    add("Paste", clipboard != nullptr && canInsertFromMimeData(clipboard),
+        [this] { pasteBytes(); });
+    add("Delete", selected, [this] { SendScintilla(SCI_CLEAR); });
+    menu.addSeparator();
+    add("Select All", length() > 0, [this] { selectAllText(); });
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+void ByteEditor::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0) {
+        QsciScintillaBase::wheelEvent(event);
+        return;
+    }
+    // A step per notch of a wheel; a touchpad's small turns add up to one.
+    constexpr int kNotch = 120;
+    wheelTurned_ += event->angleDelta().y();
+    const int steps = wheelTurned_ / kNotch;
+    wheelTurned_ %= kNotch;
+    if (steps != 0) emit zoomRequested(steps);
+    event->accept();
 }
 
 void ByteEditor::dragEnterEvent(QDragEnterEvent* event) {

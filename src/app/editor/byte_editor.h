@@ -11,6 +11,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include "app/editor/document_builder.h"
+#include "app/editor/document_reference.h"
 #include "base/error.h"
 
 // The text editor of one tab: QScintilla's raw widget, holding the document's bytes
@@ -28,6 +29,13 @@ class ByteEditor : public QsciScintillaBase {
     // change handler, and empties undo. The caret goes to `caret`, or keeps its offset,
     // clamped to the text and moved back to the start of the character it falls in.
     Status adopt(DocumentBuilder& built, std::optional<int64_t> caret = std::nullopt);
+
+    // Puts the document `built` holds in place of the current one as one step of undo,
+    // without notifying the change handler: Undo shows the current document again, with
+    // its own history, and Redo comes back to the new one. Nothing is copied, so a
+    // replacement throughout a big text is undone at once. The caret goes to `caret`, as
+    // for adopt.
+    Status replaceDocument(DocumentBuilder& built, int64_t caret);
 
     // Replaces `length` bytes at `offset` as one undoable step, without notifying the
     // change handler. The caret stays on the same text: it moves with a change before it,
@@ -71,11 +79,19 @@ class ByteEditor : public QsciScintillaBase {
     // What Enter inserts; bytes already in the document stay as they are.
     void setLineEnding(textops::LineEnding ending);
 
+    // Points added to the text's size (Scintilla's zoom).
+    void setZoom(int64_t level);
+    int64_t zoom() const;
+
     void setWordWrap(bool on);
     void setLineNumbersVisible(bool visible);
 
+    // One step back or forward, within the document or across a replaceDocument. Every
+    // way of undoing (keys, the context menu, the Edit menu) comes through these.
     void undo();
     void redo();
+    bool canUndo() const;
+    bool canRedo() const;
     void selectAllText();
 
   signals:
@@ -84,6 +100,9 @@ class ByteEditor : public QsciScintillaBase {
     void changed();
     // After each caret move but those of setCaretQuietly.
     void cursorMoved();
+    // Ctrl and the wheel asked for the text `steps` points larger (smaller when negative);
+    // the zoom is the window's, so the editor leaves it to the window.
+    void zoomRequested(int steps);
     // Local files dropped on the editor: they are opened, not pasted as their paths.
     void filesDropped(const std::vector<std::string>& paths);
 
@@ -95,6 +114,8 @@ class ByteEditor : public QsciScintillaBase {
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -102,7 +123,23 @@ class ByteEditor : public QsciScintillaBase {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // A document the editor does not show, with where its caret was.
+    struct AsideDocument {
+        DocumentReference document;
+        long caret = 0;
+        // Undo steps taken in it that Redo replays before it moves on to the next document.
+        int undoneSteps = 0;
+    };
+
     void configure();
+    // Shows `document`, whose reference the editor takes over, in place of the current
+    // one, whose reference is returned. The view keeps its first line and wrapping.
+    DocumentReference install(void* document);
+    // Undo or Redo crossing to `next`: shown with its caret, announced as a change of the
+    // whole text. Returns the document it replaces.
+    AsideDocument switchTo(AsideDocument next);
+    // A new step of undo makes everything undone unreachable, as in Scintilla.
+    void forgetUndone();
     // Runs a change the program itself makes: no notifications, the caret put where
     // `caretAfter` says its old offset goes (clamped, on a character's start), margin and
     // placeholder brought up to date.
@@ -112,12 +149,19 @@ class ByteEditor : public QsciScintillaBase {
     long characterStart(long position) const;
     void applyPalette();
     void onModified(int position, int modification, const char* text, int length);
+    // Queues one delivery of `changed` for the changes made until it runs.
+    void noteChange();
     void deliverChange();
     void updateMarginWidth();
     void updatePlaceholder();
     void insertAtSelection(std::string_view bytes);
+    // Pastes the clipboard's bytes exactly (see toMimeData).
+    void pasteBytes();
 
     QLabel* placeholder_ = nullptr;
+    std::vector<AsideDocument> replaced_;  // what replaceDocument put aside, the latest last
+    std::vector<AsideDocument> undone_;    // what Undo left behind, the next for Redo last
+    int undoneSteps_ = 0;                  // Undo steps taken in the shown document
     bool changePending_ = false;
     long quietCaret_ = -1;  // the caret position whose move the cursor handler skips
     bool lineNumbers_ = true;
@@ -131,7 +175,9 @@ class ByteEditor : public QsciScintillaBase {
         int64_t column = 0;
     };
     mutable ColumnMark columnMark_;
-    bool announcedSelection_ = false;  // assistive technology was last told of a selection
+    bool announcedSelection_ = false;
+    int wheelTurned_ = 0;  // eighths of a degree turned with Ctrl held, not yet a step  //
+                           // assistive technology was last told of a selection
 };
 
 }  // namespace quillet::app

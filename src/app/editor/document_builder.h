@@ -33,8 +33,8 @@ namespace quillet::app {
 class ByteEditor;
 
 // A new document filled away from any view: no notifications, no undo, no style bytes,
-// and the buffer allocated once. ByteEditor::adopt swaps it in for the editor's document
-// in one step; a document never adopted is released with the builder.
+// and the buffer allocated once. ByteEditor::adopt or replaceDocument swaps it in for the
+// editor's document in one step; a document never swapped in is released with the builder.
 class DocumentBuilder {
   public:
     // Room for `capacity` bytes and some typing after them, so neither filling the

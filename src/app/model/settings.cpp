@@ -1,5 +1,6 @@
 #include "app/model/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/editor/text_bytes.h"
@@ -21,6 +22,7 @@ void Settings::update(config::Config next) {
     if (values_.RecentFiles != before.RecentFiles || values_.RecentLimit != before.RecentLimit)
         emit recentFilesChanged();
     if (values_.UpdateURL != before.UpdateURL) emit updateUrlChanged();
+    if (values_.Zoom.value_or(0) != before.Zoom.value_or(0)) emit zoomChanged();
 }
 
 void Settings::setTheme(std::string_view name) {
@@ -38,6 +40,14 @@ void Settings::setWordWrap(bool on) {
 void Settings::setLineNumbers(bool shown) {
     config::Config next = values_;
     next.ShowLineNumbers = shown;
+    update(std::move(next));
+}
+
+void Settings::setZoom(int64_t level) {
+    level = std::clamp(level, config::kMinZoom, config::kMaxZoom);
+    if (level == zoom()) return;
+    config::Config next = values_;
+    next.Zoom = level;
     update(std::move(next));
 }
 

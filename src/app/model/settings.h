@@ -30,6 +30,10 @@ class Settings : public QObject {
     void setTheme(std::string_view name);
     void setWordWrap(bool on);
     void setLineNumbers(bool shown);
+    // The text's zoom, in points either way, for every tab alike; kept within Scintilla's
+    // range. The settings file gets its key only once the zoom is other than it was.
+    void setZoom(int64_t level);
+    int64_t zoom() const { return values_.Zoom.value_or(0); }
     // Puts the path at the head of the recent files.
     void addRecent(std::string_view path);
 
@@ -52,6 +56,7 @@ class Settings : public QObject {
     void lineNumbersChanged();
     void recentFilesChanged();
     void updateUrlChanged();
+    void zoomChanged();
     // An unreadable settings file was kept under another name before the first save.
     void keptAside(const QString& message);
     // Each write of the settings file ends in one of these two.

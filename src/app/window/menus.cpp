@@ -33,9 +33,16 @@ void fillRecentFiles(QMenu* recent, const MenuTargets& targets) {
         recent->addAction("No recent files")->setEnabled(false);
         return;
     }
+    // Two files of one name are told apart by their folders, shown on hovering.
+    recent->setToolTipsVisible(true);
     for (const std::string& path : files) {
-        addItem(recent, asMenuText(fromUtf8Bytes(baseName(path))),
-                [&files = targets.files, path] { files.openPath(path); });
+        QAction* item = addItem(recent, asMenuText(fromUtf8Bytes(baseName(path))),
+                                [&files = targets.files, path] { files.openPath(path); });
+        const QString folder = fromUtf8Bytes(dirName(path));
+        item->setToolTip(folder);
+        item->setStatusTip(folder);
+        QObject::connect(item, &QAction::hovered, item,
+                         [&status = targets.status, folder] { status.set(folder); });
     }
 }
 
@@ -73,14 +80,8 @@ void buildEditMenu(QMenuBar* bar, const MenuTargets& targets) {
         if (Document* document = workspace.active()) document->editor().selectAllText();
     });
     edit->addSeparator();
-    addItem(edit, "&Find" + kEllipsis,
-            [&workspace, &dialogs = targets.dialogs, &status = targets.status] {
-                showFind(workspace, dialogs, status);
-            });
-    addItem(edit, "R&eplace" + kEllipsis,
-            [&workspace, &dialogs = targets.dialogs, &status = targets.status] {
-                showReplace(workspace, dialogs, status);
-            });
+    addItem(edit, "&Find" + kEllipsis, [&search = targets.search] { search.showFind(); });
+    addItem(edit, "R&eplace" + kEllipsis, [&search = targets.search] { search.showReplace(); });
 }
 
 void buildViewMenu(QMenuBar* bar, const MenuTargets& targets) {

@@ -4,6 +4,7 @@
 
 #include "app/commands/dialogs.h"
 #include "app/commands/files.h"
+#include "app/commands/find_replace.h"
 #include "app/commands/updates.h"
 #include "app/model/settings.h"
 #include "app/model/status_message.h"
@@ -20,6 +21,7 @@ struct MenuTargets {
     Updates& updates;
     Dialogs& dialogs;
     StatusMessage& status;
+    Search& search;
     // File > Quit: closes the window past the close guard.
     std::function<void()> quit;
 };

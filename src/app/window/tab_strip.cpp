@@ -68,6 +68,11 @@ void TabStrip::insert(Document* document) {
     connect(document, &Document::pathChanged, this, [this, document] { refresh(document); });
 }
 
+QWidget* TabStrip::tabOf(const Document* document) const {
+    const auto found = tabs_.find(document);
+    return found == tabs_.end() ? nullptr : found->second.group;
+}
+
 void TabStrip::holdLayout() {
     // Qt lays out every visible ancestor of a widget being shown, so each tab shown would
     // lay out all the tabs before it, and a thousand files opened at once would take

@@ -21,6 +21,9 @@ class TabStrip : public QWidget {
   public:
     TabStrip(Workspace& workspace, Dialogs& dialogs, QWidget* parent = nullptr);
 
+    // The tab (name and close button) of `document`; null when it has none.
+    QWidget* tabOf(const Document* document) const;
+
   private:
     struct Tab {
         QWidget* group;

@@ -35,6 +35,10 @@ WindowView::WindowView(MainWindow& window, Workspace& workspace, const Settings&
         for (Document* document : workspace_.documents())
             document->editor().setWordWrap(settings_.values().WordWrap);
     });
+    connect(&settings, &Settings::zoomChanged, this, [this] {
+        for (Document* document : workspace_.documents())
+            document->editor().setZoom(settings_.zoom());
+    });
     connect(&settings, &Settings::lineNumbersChanged, this, [this] {
         for (Document* document : workspace_.documents())
             document->editor().setLineNumbersVisible(settings_.values().ShowLineNumbers);
@@ -75,6 +79,7 @@ void WindowView::buildWindow(Workspace& workspace, Dialogs& dialogs) {
     auto* hostLayout = new QVBoxLayout(host_);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     auto* tabScroll = new QScrollArea;
+    tabScroll_ = tabScroll;
     tabScroll->setWidget(tabStrip_);
     tabScroll->setWidgetResizable(true);
     tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,6 +105,7 @@ void WindowView::track(Document* document) {
     ByteEditor& editor = document->editor();
     editor.setLineNumbersVisible(settings_.values().ShowLineNumbers);
     editor.setWordWrap(settings_.values().WordWrap);
+    editor.setZoom(settings_.zoom());
     connect(document, &Document::modifiedChanged, this, [this, document] {
         if (isActive(document)) refreshTitle();
     });
@@ -148,6 +154,17 @@ void WindowView::show(Document* document) {
     shown_ = next;
     refreshTitle();
     showCaret();
+    // Once the strip has laid out the tabs added meanwhile, and once for a burst of them.
+    if (!std::exchange(scrollPending_, true))
+        QMetaObject::invokeMethod(this, &WindowView::scrollToActiveTab, Qt::QueuedConnection);
+}
+
+void WindowView::scrollToActiveTab() {
+    scrollPending_ = false;
+    QWidget* tab = tabStrip_->tabOf(workspace_.active());
+    if (tab == nullptr) return;
+    tabStrip_->layout()->activate();
+    tabScroll_->ensureWidgetVisible(tab, 0, 0);
 }
 
 void WindowView::refreshTitle() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "app/commands/dialogs.h"
@@ -40,6 +41,8 @@ class WindowView : public QObject {
     // "path   Ln r, Col c" for the active document.
     void showCaret();
     void showNotices(const QString& text);
+    // The active document's tab is always in the strip's view.
+    void scrollToActiveTab();
     bool isActive(const Document* document) const { return workspace_.active() == document; }
 
     MainWindow& window_;
@@ -47,6 +50,8 @@ class WindowView : public QObject {
     const Settings& settings_;
     StatusMessage& status_;
     TabStrip* tabStrip_ = nullptr;
+    QScrollArea* tabScroll_ = nullptr;
+    bool scrollPending_ = false;
     QWidget* host_ = nullptr;  // holds the editor shown
     QPointer<ByteEditor> shown_;
     StatusLine* statusLine_ = nullptr;
