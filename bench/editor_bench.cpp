@@ -238,6 +238,7 @@ std::string readFile(const std::string& path) {
 struct Samples {
     std::vector<double> open, wrapLongest, wrapTime, toIdle, keystroke, caret;
     std::vector<double> firstTick, tick, save, plainWrite, replaceAll, replaceLongest;
+    std::vector<double> replaceMemory, undoReplace, redoReplace;  // MiB, ms, ms
     std::vector<double> scrollToMiddle, scrollPage;
 };
 
@@ -297,6 +298,7 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         // The new text is built in a string of its own, then loaded: twice the size in
         // fresh memory.
         recyclePages(folder, 2 * activeTab(*session).editor().length());
+        const size_t residentBefore = quillet::bench::residentBytes();
         samples.replaceAll.push_back(upToPaint([&] {
             quillet::app::replaceAll(activeTab(*session), session->status(), session->dialogs(),
                                      kNeedle, kReplacement);
@@ -304,6 +306,15 @@ void runOnce(const std::string& folder, const std::string& file, bool wrap, Scop
         app().takeLongest();
         settle();
         samples.replaceLongest.push_back(app().takeLongest());
+        // The text before it stays for Undo, once: the new document is what is added.
+        samples.replaceMemory.push_back(
+            static_cast<double>(quillet::bench::residentBytes() - residentBefore) /
+            static_cast<double>(quillet::bench::kMiB));
+        quillet::app::ByteEditor& editor = activeTab(*session).editor();
+        samples.undoReplace.push_back(upToPaint([&] { editor.undo(); }));
+        settle();
+        samples.redoReplace.push_back(upToPaint([&] { editor.redo(); }));
+        settle();
     }
     session->window().closeDirectly();
     session.reset();
@@ -624,6 +635,10 @@ int main(int argc, char** argv) {
     }
     ratio("replace all", median(bigSamples.replaceAll), median(bigSamples.open),
           "opening the same size", 1.5);
+    limit("  ... its undo", median(bigSamples.undoReplace), 100);
+    limit("  ... its redo", median(bigSamples.redoReplace), 100);
+    ratio("  ... memory it adds", median(bigSamples.replaceMemory), fileMiB,
+          "file size (the text before it kept for Undo)", 1.2, "MiB");
     ratio("autosave tick (UI thread)", median(bigSamples.tick), copy, "one memcpy of the text",
           2.0);
     ratio("memory, clean", resident.clean, fileMiB, "file size, above the empty editor", 1.3,
@@ -660,10 +675,12 @@ int main(int argc, char** argv) {
     std::printf(
         "\nRaw medians: open %.1f ms; first autosave tick %.1f ms; empty editor %.1f MiB "
         "resident; 1 KiB document: open %.2f ms, keystroke %.2f ms, caret move %.2f ms.\n"
-        "Wrapped: open %.1f ms, wrapping done %.0f ms after it; Replace All %.1f ms.\n",
+        "Wrapped: open %.1f ms, wrapping done %.0f ms after it; Replace All %.1f ms, its undo "
+        "%.1f ms.\n",
         median(bigSamples.open), median(bigSamples.firstTick), resident.empty,
         median(smallSamples.open), median(smallSamples.keystroke), median(smallSamples.caret),
-        median(bigWrapped.open), median(bigWrapped.wrapTime), median(bigWrapped.replaceAll));
+        median(bigWrapped.open), median(bigWrapped.wrapTime), median(bigWrapped.replaceAll),
+        median(bigWrapped.undoReplace));
     std::filesystem::remove_all(folder);
     return 0;
 }

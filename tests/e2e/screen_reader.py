@@ -4,8 +4,8 @@ Runs inside a private D-Bus session. It switches accessibility on as a screen re
 does (org.a11y.Status), starts the editor on a file, and from then on knows the editor
 only as the accessibility tree shows it: it reads the document (characters of two and
 three bytes, CR LF, an invalid byte), reads the caret after a move made with the keys,
-inserts text through EditableText, saves through the File menu's Save item, and reads
-the tab buttons and the status bar.
+inserts text through EditableText, saves through the File menu's Save item, reads the
+tab buttons and the status bar, and sees the text grow with Ctrl+=.
 """
 
 import subprocess
@@ -136,6 +136,12 @@ try:
         node.getState().contains(pyatspi.STATE_SHOWING))
     expect(status is not None, "no status bar")
     expect(status.name == f"Saved atomically: {path}", f"the status bar says {status.name!r}")
+
+    # Ctrl+= makes the text larger: the rows a character sits on grow taller.
+    height = text.getCharacterExtents(0, pyatspi.WINDOW_COORDS)[3]
+    keys("ctrl+equal")
+    expect(pump(5, lambda: text.getCharacterExtents(0, pyatspi.WINDOW_COORDS)[3] > height),
+           f"a character is still {height} pixels high after Ctrl+=")
     print("screen reader: passed")
 finally:
     editor.kill()
