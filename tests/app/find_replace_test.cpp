@@ -191,6 +191,46 @@ TEST_F(FindReplace, ReplacementsAreStepsOfUndoAndRedoAmongTheUsersEdits) {
     }
 }
 
+// With word wrap on the view is counted in rows, which a new document has not got yet (and
+// which making one through the loader must not take from the view): the line at the top
+// stays at the top through Replace All, its Undo and its Redo.
+TEST_F(FindReplace, TheLineAtTheTopOfAWrappedViewStaysThroughReplaceAllAndUndo) {
+    using Sci = QsciScintillaBase;
+    std::string content;
+    for (int line = 0; line < 300; ++line) {
+        for (int word = 0; word < 60; ++word)
+            content += "word ";
+        content += "\n";
+    }
+    openText(content);
+    app::ByteEditor& editor = activeTab().editor();
+    ASSERT_TRUE(waitFor([&] { return editor.SendScintilla(Sci::SCI_WRAPCOUNT, 299UL) > 1; }));
+    // The caret on the top line, as after paging there: Undo shows the caret, which is in view.
+    editor.setCaretQuietly(editor.lineStart(150));
+    editor.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,
+                         editor.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, 150UL));
+    const auto topLine = [&] {
+        return editor.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE,
+                                    editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    };
+    ASSERT_EQ(topLine(), 150);
+    const std::map<std::string, std::function<void()>> steps = {
+        {"Replace All",
+         [&] {
+             app::replaceAll(activeTab(), session->status(), session->dialogs(), "word", "w0rd");
+         }},
+        {"Undo", [&] { editor.undo(); }},
+        {"Redo", [&] { editor.redo(); }},
+    };
+    for (const char* step : {"Replace All", "Undo", "Redo"}) {
+        SCOPED_TRACE(step);
+        steps.at(step)();
+        settle();
+        EXPECT_EQ(topLine(), 150);
+    }
+    EXPECT_EQ(text(activeTab()).substr(0, 5), "w0rd ");
+}
+
 TEST_F(FindReplace, ReplaceAllInABigDocumentKeepsEveryOtherByte) {
     // Pieces of every size on their way into the new document: short runs between close
     // matches, and one run longer than any buffer on the way.

@@ -117,7 +117,10 @@ DocumentReference ByteEditor::install(void* document) {
     // No layout of wrapped lines while the document goes in: wrapping is switched back on
     // once it is there.
     const long wrap = SendScintilla(SCI_GETWRAPMODE);
-    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    // The view is counted in rows while wrapping is on, in lines while it is off: the line
+    // at the top is what stays.
+    const long topLine = SendScintilla(
+        SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
     void* shown = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, shown);
     DocumentReference previous(*this, shown);
@@ -125,8 +128,11 @@ DocumentReference ByteEditor::install(void* document) {
     // The editor takes a reference of its own; the caller's goes right after.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
     SendScintilla(SCI_SETWRAPMODE, wrap);
+    // Wrapping the lines above it later keeps that line at the top (Editor::WrapLines).
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(
+                      SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(topLine))));
     columnMark_ = {};
     return previous;
 }
