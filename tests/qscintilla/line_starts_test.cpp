@@ -70,15 +70,21 @@ TEST(LineStarts, EveryLineStartsAfterItsLineEndWhateverThePieces) {
         long at;             // where the lines go in, in pieces of `piece` bytes
         size_t piece;
         bool utf16Index;
+        std::string inserted;  // the mixed lines when empty
     };
     const Case cases[] = {
-        {"whole, into an empty document", "", 0, lines.size(), false},
-        {"in pieces that cut blocks and CR LF pairs", "", 0, 63, false},
-        {"in pieces of a block and one more", "", 0, 65, false},
+        {"whole, into an empty document", "", 0, lines.size(), false, ""},
+        {"in pieces that cut blocks and CR LF pairs", "", 0, 63, false, ""},
+        {"in pieces of a block and one more", "", 0, 65, false, ""},
 
-        {"between a CR and its LF", "a\r\nb", 2, 4096, false},
-        {"after a CR, before text", "a\rb", 2, lines.size(), false},
-        {"into a line, with the UTF-16 index kept", "x\xC3\xA9y\nz", 3, 1000, true},
+        {"between a CR and its LF", "a\r\nb", 2, 4096, false, ""},
+        {"after a CR, before text", "a\rb", 2, lines.size(), false, ""},
+        {"into a line, with the UTF-16 index kept", "x\xC3\xA9y\nz", 3, 1000, true, ""},
+        // The pair becomes two line ends: the line after them starts after the new text.
+        {"a word between a CR and its LF, with the UTF-16 index kept",
+         "\xC3\xA9"
+         "b\r\ncd",
+         4, 1, true, "x\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,15 +96,16 @@ TEST(LineStarts, EveryLineStartsAfterItsLineEndWhateverThePieces) {
         if (c.utf16Index)
             editor.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX,
                                  Sci::SC_LINECHARACTERINDEX_UTF16);
+        const std::string& inserted = c.inserted.empty() ? lines : c.inserted;
         long at = c.at;
-        for (size_t done = 0; done < lines.size(); done += c.piece) {
-            const std::string_view piece = std::string_view(lines).substr(done, c.piece);
+        for (size_t done = 0; done < inserted.size(); done += c.piece) {
+            const std::string_view piece = std::string_view(inserted).substr(done, c.piece);
             insertAt(editor, at, piece);
             at += static_cast<long>(piece.size());
         }
 
         const std::string text = textOf(editor);
-        ASSERT_EQ(text, c.before.substr(0, static_cast<size_t>(c.at)) + lines +
+        ASSERT_EQ(text, c.before.substr(0, static_cast<size_t>(c.at)) + inserted +
                             c.before.substr(static_cast<size_t>(c.at)));
         const std::vector<long> starts = lineStartsOf(text);
         ASSERT_EQ(editor.SendScintilla(Sci::SCI_GETLINECOUNT), static_cast<long>(starts.size()));
