@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
@@ -20,9 +21,11 @@ namespace quillet::test {
 namespace {
 
 // The end position of every byte's character, as QTextLayout gives them (the exact path):
-// each byte of a character shares its position.
+// each byte of a character shares its position. A byte order mark at the start is a
+// character too (QString::fromUtf8 would drop it).
 std::vector<double> laidOut(const std::string& run, const QFont& font, QWidget* device) {
-    const QString text = QString::fromUtf8(run.data(), static_cast<qsizetype>(run.size()));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())));
     QTextLayout layout(text, font, device);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
@@ -94,6 +97,16 @@ TEST(FixedPitchWidths, EqualTheLaidOutPositionsAndClaimOnlyRunsMeasurableWordByW
         {"tab\there", false},
         {"bad \xC3 byte", false},
         {"emoji \xF0\x9F\x98\x80", false},
+        // Scripts shaped with a font of their own, which Qt also gives the spaces, digits and
+        // punctuation beside them: Hangul, Devanagari, Thai.
+        {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xED\x85\x8D\xEC\x8A\xA4\xED\x8A\xB8 1. "
+         "\xED\x95\x9C \xE2\x86\x92 x",
+         false},
+        {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 abc", false},
+        {"\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5 x", false},
+        // A byte order mark starting the run: no width, and every character after it in its
+        // place.
+        {"\xEF\xBB\xBFword word", false},
     };
     const QByteArray family = m.fixed.family().toUtf8();
     for (const float size : {9.0f, 10.0f, 10.5f, 13.0f}) {
