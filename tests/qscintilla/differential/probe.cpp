@@ -187,6 +187,25 @@ void dump(Sci& editor, const std::string& key, bool positions) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--shot") {
+        // The Korean line of the issue at 420 pixels, wrapped, in the fixed-pitch font, with
+        // a selection: a picture to put beside the other build's.
+        Sci editor;
+        editor.resize(420, 200);
+        editor.show();
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        editor.SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_DEFAULT,
+                             fixed.family().toUtf8().constData());
+        editor.SendScintilla(Sci::SCI_STYLECLEARALL);
+        load(editor,
+             repeat("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xED\x85\x8D\xEC\x8A\xA4\xED\x8A\xB8 ",
+                    14) +
+                 "END");
+        editor.SendScintilla(Sci::SCI_SETWRAPMODE, static_cast<long>(Sci::SC_WRAP_WORD));
+        editor.SendScintilla(Sci::SCI_SETSEL, 10UL, 40L);
+        settle();
+        return editor.grab().save(argv[2]) ? 0 : 1;
+    }
     const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
     const int scripts = argc > 2 ? std::atoi(argv[2]) : 2;
     struct FontChoice {
