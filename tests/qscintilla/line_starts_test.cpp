@@ -123,6 +123,30 @@ TEST(LineStarts, EveryLineStartsAfterItsLineEndWhateverThePieces) {
     }
 }
 
+// Undoing text put between a CR and its LF joins them again: the line the CR ends is
+// counted again in UTF-16 units, and so is every line after it.
+TEST(LineStarts, JoiningACrAndItsLfAgainKeepsTheUtf16Index) {
+    Sci editor;
+    editor.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    const std::string before =
+        "\xC3\xA9"
+        "b\r\ncd\nlast";
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(before.size()),
+                         before.data());
+    editor.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+    insertAt(editor, 4, "inserted \xE4\xB8\xAD");
+    editor.SendScintilla(Sci::SCI_DELETERANGE, 4UL, 12L);
+    const std::string text = textOf(editor);
+    ASSERT_EQ(text, before);
+    const std::vector<long> starts = lineStartsOf(text);
+    for (size_t line = 0; line < starts.size(); ++line) {
+        EXPECT_EQ(editor.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line,
+                                       Sci::SC_LINECHARACTERINDEX_UTF16),
+                  utf16Length(std::string_view(text).substr(0, static_cast<size_t>(starts[line]))))
+            << "line " << line;
+    }
+}
+
 // Lines carry markers, fold levels and states. New lines take what Scintilla has always
 // given them: nothing for markers, the level and state of the line at the index they go in
 // at; the lines after them keep their own.
