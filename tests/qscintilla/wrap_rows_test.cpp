@@ -255,6 +255,11 @@ TEST(WrapRows, FarLinesWaitForTheViewAndEveryLineShownHasItsRows) {
     editor.SendScintilla(Sci::SCI_GOTOPOS,
                          editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 250000UL));
     expectCaretShownBelowItsScreen(250000, "caret placed");
+    // Idle time then wraps the lines near that view too, though the lines waiting start far
+    // above it: those from the view on first, in a few turns.
+    runIdleTime(30);
+    for (size_t line = 250040; line < 250060; ++line)
+        EXPECT_EQ(rows(editor, line), rowsEach) << "line " << line << " just below the view";
 
     // Shown in the middle: the lines on screen have their rows.
     editor.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,

@@ -38,9 +38,10 @@ def stock_view_reset_by_a_loader(patched, stock):
     return patched[0] == "view" and patched[:3] == stock[:3]
 
 
-# Not exercised by these small documents: 0016 counts lines far from the view of a big
-# wrapped document as one row until the view comes near them (stock wraps them all in idle
-# time), so the scroll range and the display line of far lines differ by design.
+# Not exercised by these small documents: 0016 counts lines more than 100,000 lines from
+# the view of a big wrapped document as one row until the view comes near them (stock wraps
+# them all in idle time), so the scroll range and the display line of far lines differ by
+# design; every line shown, and those near the view, have their rows (WrapRows).
 
 
 def mended(fact):
