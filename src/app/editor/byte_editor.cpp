@@ -165,8 +165,7 @@ Status ByteEditor::replaceDocument(DocumentBuilder& built, int64_t caret) {
     changeQuietly(
         [&] {
             const long endOfLine = SendScintilla(SCI_GETEOLMODE);
-            const long removed = SendScintilla(SCI_GETLENGTH);
-            announceRemoval(*this, 0, removed);
+            announceRemoval(*this, 0, SendScintilla(SCI_GETLENGTH));
             // The old document keeps its own undo history for when Undo comes back to it.
             replaced_.push_back({install(*document), oldCaret, 0});
             forgetUndone();
@@ -174,7 +173,7 @@ Status ByteEditor::replaceDocument(DocumentBuilder& built, int64_t caret) {
             SendScintilla(SCI_SETEOLMODE, endOfLine);
             SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
             SendScintilla(SCI_EMPTYUNDOBUFFER);
-            announceInsertion(*this, 0, bytes());
+            announceWholeText();
         },
         [caret](long) { return static_cast<long>(caret); });
     return {};
@@ -185,7 +184,7 @@ ByteEditor::AsideDocument ByteEditor::switchTo(AsideDocument next) {
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     const int undoneSteps = std::exchange(undoneSteps_, next.undoneSteps);
     AsideDocument left{install(next.document.release()), caret, undoneSteps};
-    announceInsertion(*this, 0, bytes());
+    announceWholeText();
     // As Undo does within a document: the caret goes where the change was, in view.
     SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(next.caret));
     SendScintilla(SCI_SCROLLCARET);
@@ -193,6 +192,11 @@ ByteEditor::AsideDocument ByteEditor::switchTo(AsideDocument next) {
     updatePlaceholder();
     noteChange();
     return left;
+}
+
+void ByteEditor::announceWholeText() {
+    // bytes() moves Scintilla's gap: only for someone listening.
+    if (assistiveTechnologyActive()) announceInsertion(*this, 0, bytes());
 }
 
 void ByteEditor::forgetUndone() {

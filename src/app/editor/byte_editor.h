@@ -140,6 +140,8 @@ class ByteEditor : public QsciScintillaBase {
     AsideDocument switchTo(AsideDocument next);
     // A new step of undo makes everything undone unreachable, as in Scintilla.
     void forgetUndone();
+    // Tells assistive technology the document shown came in whole.
+    void announceWholeText();
     // Runs a change the program itself makes: no notifications, the caret put where
     // `caretAfter` says its old offset goes (clamped, on a character's start), margin and
     // placeholder brought up to date.
