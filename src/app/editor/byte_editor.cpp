@@ -137,19 +137,24 @@ DocumentReference ByteEditor::install(void* document) {
     return previous;
 }
 
+DocumentReference ByteEditor::installBuilt(void* document) {
+    // Code page and line-end mode belong to the document; a loader's arrives without undo.
+    const long endOfLine = SendScintilla(SCI_GETEOLMODE);
+    DocumentReference previous = install(document);
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, endOfLine);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    return previous;
+}
+
 Status ByteEditor::adopt(DocumentBuilder& built, std::optional<int64_t> caret) {
     const Result<void*> document = built.finish();
     if (!document) return std::unexpected(document.error());
     const auto caretAfter = [caret](long old) { return caret ? static_cast<long>(*caret) : old; };
     changeQuietly(
         [this, document = *document] {
-            // Code page and line-end mode belong to the document.
-            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
-            install(document);
-            SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-            SendScintilla(SCI_SETEOLMODE, endOfLine);
-            SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-            SendScintilla(SCI_EMPTYUNDOBUFFER);
+            installBuilt(document);
             SendScintilla(SCI_SETSAVEPOINT);
             replaced_.clear();
             forgetUndone();
@@ -164,15 +169,10 @@ Status ByteEditor::replaceDocument(DocumentBuilder& built, int64_t caret) {
     const long oldCaret = SendScintilla(SCI_GETCURRENTPOS);
     changeQuietly(
         [&] {
-            const long endOfLine = SendScintilla(SCI_GETEOLMODE);
             announceRemoval(*this, 0, SendScintilla(SCI_GETLENGTH));
             // The old document keeps its own undo history for when Undo comes back to it.
-            replaced_.push_back({install(*document), oldCaret, 0});
+            replaced_.push_back({installBuilt(*document), oldCaret, 0});
             forgetUndone();
-            SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-            SendScintilla(SCI_SETEOLMODE, endOfLine);
-            SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-            SendScintilla(SCI_EMPTYUNDOBUFFER);
             announceWholeText();
         },
         [caret](long) { return static_cast<long>(caret); });

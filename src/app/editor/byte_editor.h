@@ -135,6 +135,9 @@ class ByteEditor : public QsciScintillaBase {
     // Shows `document`, whose reference the editor takes over, in place of the current
     // one, whose reference is returned. The view keeps its first line and wrapping.
     DocumentReference install(void* document);
+    // install for a document fresh from the loader: given the editor's code page and line
+    // end, and an empty undo history that collects from now on.
+    DocumentReference installBuilt(void* document);
     // Undo or Redo crossing to `next`: shown with its caret, announced as a change of the
     // whole text. Returns the document it replaces.
     AsideDocument switchTo(AsideDocument next);
