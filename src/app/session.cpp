@@ -85,7 +85,7 @@ void Session::connectSignals() {
             document, &Document::filesDropped, window_,
             [this](const std::vector<std::string>& paths) { files_->openPaths(paths); });
         QObject::connect(&document->editor(), &ByteEditor::zoomRequested, window_,
-                         [this](int steps) { settings_.setZoom(settings_.zoom() + steps); });
+                         [this](int steps) { settings_.zoomBy(steps); });
     });
     QObject::connect(window_, &MainWindow::activated, window_,
                      [this] { reloadChangedDocuments(workspace_, status_); });

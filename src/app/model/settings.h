@@ -33,6 +33,8 @@ class Settings : public QObject {
     // The text's zoom, in points either way, for every tab alike; kept within Scintilla's
     // range. The settings file gets its key only once the zoom is other than it was.
     void setZoom(int64_t level);
+    // `steps` points larger (smaller when negative) than now.
+    void zoomBy(int64_t steps) { setZoom(zoom() + steps); }
     int64_t zoom() const { return values_.Zoom.value_or(0); }
     // Puts the path at the head of the recent files.
     void addRecent(std::string_view path);

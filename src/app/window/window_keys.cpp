@@ -38,9 +38,8 @@ void installWindowKeys(MainWindow& window, Workspace& workspace, Settings& setti
     bind(window,
          {Qt::ControlModifier | Qt::Key_Equal, Qt::ControlModifier | Qt::Key_Plus,
           Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Plus},
-         [&settings] { settings.setZoom(settings.zoom() + 1); });
-    bind(window, {Qt::ControlModifier | Qt::Key_Minus},
-         [&settings] { settings.setZoom(settings.zoom() - 1); });
+         [&settings] { settings.zoomBy(1); });
+    bind(window, {Qt::ControlModifier | Qt::Key_Minus}, [&settings] { settings.zoomBy(-1); });
     bind(window, {Qt::ControlModifier | Qt::Key_0}, [&settings] { settings.setZoom(0); });
     bind(window, {QKeyCombination(Qt::Key_F3)}, [&search] { search.findAgain(); });
 }
