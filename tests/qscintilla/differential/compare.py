@@ -15,16 +15,17 @@ import sys
 
 
 def stock_utf16_index_after_a_split_crlf(patched, stock):
-    # 0018: text inserted between a CR and its LF left stock's UTF-16 index one line off.
-    # Ours must then equal the count from the bytes; stock's may not.
+    # Mended by patch upstream-fixes: text inserted between a CR and its LF left stock's
+    # UTF-16 index one line off. Ours must then equal the count from the bytes; stock's
+    # may not.
     return (patched[0] == "line" and patched[:6] == stock[:6] and patched[7] == patched[9]
             and stock[7] != stock[9])
 
 
 def stock_positions_after_a_byte_order_mark(patched, stock, bom_lines):
-    # 0019: stock measures a line that starts with U+FEFF one character off (Qt's fromUtf8
-    # drops the mark), so its x of every position on that line, and what a point hits there,
-    # differ.
+    # Mended by patch measuring: stock measures a line that starts with U+FEFF one
+    # character off (Qt's fromUtf8 drops the mark), so its x of every position on that
+    # line, and what a point hits there, differ.
     if patched[0] == "pos":
         return patched[3] in bom_lines
     if patched[0] == "hit":
@@ -33,15 +34,16 @@ def stock_positions_after_a_byte_order_mark(patched, stock, bom_lines):
 
 
 def stock_view_reset_by_a_loader(patched, stock):
-    # 0017: SCI_CREATELOADER gave stock's view an empty contraction state: its lines lose
-    # their rows until the next document is swapped in.
+    # Mended by patch upstream-fixes: SCI_CREATELOADER gave stock's view an empty
+    # contraction state: its lines lose their rows until the next document is swapped in.
     return patched[0] == "view" and patched[:3] == stock[:3]
 
 
-# Not exercised by these small documents: 0016 counts lines more than 100,000 lines from
-# the view of a big wrapped document as one row until the view comes near them (stock wraps
-# them all in idle time), so the scroll range and the display line of far lines differ by
-# design; every line shown, and those near the view, have their rows (WrapRows).
+# Not exercised by these small documents: patch wrap-near-the-view counts lines more than
+# 100,000 lines from the view of a big wrapped document as one row until the view comes
+# near them (stock wraps them all in idle time), so the scroll range and the display line
+# of far lines differ by design; every line shown, and those near the view, have their
+# rows (WrapRows).
 
 
 def mended(fact):
