@@ -1,5 +1,6 @@
 #include "base/rfc3339.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace quillet {
@@ -37,36 +38,64 @@ bool inRange(const std::optional<int>& value, int low, int high) {
 
 }  // namespace
 
-bool isRfc3339DateTime(std::string_view text) {
+std::optional<std::chrono::sys_seconds> parseRfc3339DateTime(std::string_view text) {
     size_t at = 0;
     const std::optional<int> year = digits(text, at, 4);
-    if (!year || !expect(text, at, '-')) return false;
+    if (!year || !expect(text, at, '-')) return std::nullopt;
     const std::optional<int> month = digits(text, at, 2);
-    if (!inRange(month, 1, 12) || !expect(text, at, '-')) return false;
+    if (!inRange(month, 1, 12) || !expect(text, at, '-')) return std::nullopt;
     const std::optional<int> day = digits(text, at, 2);
-    if (!inRange(day, 1, daysInMonth(*year, *month)) || !expect(text, at, 'T')) return false;
+    if (!inRange(day, 1, daysInMonth(*year, *month)) || !expect(text, at, 'T')) return std::nullopt;
 
     const std::optional<int> hour = digits(text, at, 2);
-    if (!inRange(hour, 0, 23) || !expect(text, at, ':')) return false;
+    if (!inRange(hour, 0, 23) || !expect(text, at, ':')) return std::nullopt;
     const std::optional<int> minute = digits(text, at, 2);
-    if (!inRange(minute, 0, 59) || !expect(text, at, ':')) return false;
+    if (!inRange(minute, 0, 59) || !expect(text, at, ':')) return std::nullopt;
     const std::optional<int> second = digits(text, at, 2);
-    if (!inRange(second, 0, 59)) return false;
+    if (!inRange(second, 0, 59)) return std::nullopt;
 
+    // A fraction of a second is read and dropped: whole seconds order what this reads.
     if (at < text.size() && text[at] == '.') {
         const size_t fractionStart = ++at;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9')
             ++at;
-        if (at == fractionStart) return false;
+        if (at == fractionStart) return std::nullopt;
     }
 
-    if (at < text.size() && text[at] == 'Z') return at + 1 == text.size();
-    if (at >= text.size() || (text[at] != '+' && text[at] != '-')) return false;
+    using namespace std::chrono;
+    const sys_seconds local =
+        sys_days(year_month_day(std::chrono::year(*year), std::chrono::month(unsigned(*month)),
+                                std::chrono::day(unsigned(*day)))) +
+        hours(*hour) + minutes(*minute) + seconds(*second);
+    if (at < text.size() && text[at] == 'Z') {
+        if (at + 1 != text.size()) return std::nullopt;
+        return local;
+    }
+    if (at >= text.size() || (text[at] != '+' && text[at] != '-')) return std::nullopt;
+    const bool east = text[at] == '+';
     ++at;
     const std::optional<int> offsetHours = digits(text, at, 2);
-    if (!inRange(offsetHours, 0, 23) || !expect(text, at, ':')) return false;
+    if (!inRange(offsetHours, 0, 23) || !expect(text, at, ':')) return std::nullopt;
     const std::optional<int> offsetMinutes = digits(text, at, 2);
-    return inRange(offsetMinutes, 0, 59) && at == text.size();
+    if (!inRange(offsetMinutes, 0, 59) || at != text.size()) return std::nullopt;
+    const minutes offset = hours(*offsetHours) + minutes(*offsetMinutes);
+    return east ? local - offset : local + offset;
+}
+
+std::string formatRfc3339DateTime(std::chrono::sys_seconds instant) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(instant);
+    const year_month_day date(day);
+    const hh_mm_ss time(instant - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()));
+    return text;
+}
+
+bool isRfc3339DateTime(std::string_view text) {
+    return parseRfc3339DateTime(text).has_value();
 }
 
 }  // namespace quillet

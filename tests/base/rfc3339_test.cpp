@@ -43,5 +43,31 @@ TEST(Rfc3339, RefusesEverythingElse) {
     }
 }
 
+TEST(Rfc3339, NamesTheSameInstantWhateverTheZone) {
+    using namespace std::chrono;
+    const sys_seconds noonUtc = sys_days(2025y / March / 1) + 12h;
+    const struct {
+        std::string_view text;
+        sys_seconds instant;
+    } cases[] = {
+        {"2025-03-01T12:00:00Z", noonUtc},
+        {"2025-03-01T13:30:00+01:30", noonUtc},
+        {"2025-03-01T00:00:00-12:00", noonUtc},
+        {"2025-03-01T12:00:00.999Z", noonUtc},  // the fraction dropped
+        {"2025-02-28T23:59:59-12:01", noonUtc - 1s + 1min},
+        {"2024-02-29T00:00:00Z", sys_days(2024y / February / 29)},
+        {"1970-01-01T00:00:00Z", sys_seconds{}},
+    };
+    for (const auto& [text, instant] : cases) {
+        EXPECT_EQ(parseRfc3339DateTime(text), std::optional(instant)) << text;
+    }
+    EXPECT_EQ(parseRfc3339DateTime("2025-02-30T00:00:00Z"), std::nullopt);
+
+    for (std::string_view text : {"2025-03-01T12:00:00Z", "0001-01-01T00:00:00Z",
+                                  "2024-02-29T23:59:59Z", "1969-12-31T23:59:59Z"}) {
+        EXPECT_EQ(formatRfc3339DateTime(parseRfc3339DateTime(text).value()), text);
+    }
+}
+
 }  // namespace
 }  // namespace quillet
