@@ -21,8 +21,12 @@ inline constexpr size_t kMaxLineLength = 65535;
 // Key to value text. Quoted values are stored decoded, bare ones exactly as written.
 using Table = std::map<std::string, std::string, std::less<>>;
 
+// What a key given twice means: its last value, or a bad text (where two readers taking
+// different lines must not be able to read two meanings).
+enum class Repeats { lastWins, refused };
+
 // Reads a whole text; the first bad line fails it, with no partial table.
-Result<Table> Parse(std::string_view text);
+Result<Table> Parse(std::string_view text, Repeats repeats = Repeats::lastWins);
 
 // The double-quoted form of any bytes, which Parse reads back unchanged.
 std::string Quote(std::string_view text);

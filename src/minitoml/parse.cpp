@@ -125,7 +125,7 @@ Error lineError(size_t lineNumber, std::string_view what) {
 
 }  // namespace
 
-Result<Table> Parse(std::string_view text) {
+Result<Table> Parse(std::string_view text, Repeats repeats) {
     Table table;
     size_t lineNumber = 0;
     while (!text.empty()) {
@@ -149,6 +149,9 @@ Result<Table> Parse(std::string_view text) {
         }
         const std::string_view key = trimWhiteSpace(line.substr(0, equals));
         const std::string_view value = trimWhiteSpace(line.substr(equals + 1));
+        if (repeats == Repeats::refused && table.contains(key)) {
+            return std::unexpected(lineError(lineNumber, "duplicate key " + std::string(key)));
+        }
 
         if (value.starts_with('"')) {
             std::optional<std::string> decoded = unquote(value);

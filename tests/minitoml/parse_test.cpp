@@ -38,6 +38,11 @@ TEST(Parse, ReadsKeysAndValues) {
     EXPECT_EQ(Lookup(*table, "flag"), "false");
     EXPECT_EQ(Lookup(*table, "k\"#q"), "true");
     EXPECT_EQ(Lookup(*table, "absent"), "");
+
+    // Where a key may be given once, a second line with it fails the text, wherever it is.
+    EXPECT_EQ(Parse("a=1\nb=2\n a  = 1\n", Repeats::refused).error().message,
+              "line 3: duplicate key a");
+    EXPECT_TRUE(Parse("a=1\nb=2\n", Repeats::refused));
 }
 
 TEST(Parse, BareValuesAreTrueFalseOrDecimalIntegersKeptAsWritten) {
