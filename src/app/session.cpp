@@ -28,8 +28,8 @@ MainWindow* makeWindow() {
 
 }  // namespace
 
-Session::Session(std::string settingsPath, std::string updateKey, config::Loaded settings,
-                 std::unique_ptr<Dialogs> dialogs)
+Session::Session(std::string settingsPath, std::vector<std::string> updateKeys,
+                 config::Loaded settings, std::unique_ptr<Dialogs> dialogs)
     : settings_(settingsPath, std::move(settings)),
       window_(makeWindow()),
       ui_(new UiThreadQueue(window_)),
@@ -44,7 +44,7 @@ Session::Session(std::string settingsPath, std::string updateKey, config::Loaded
         removeInterruptedWrites(recoveryFolder, ownership ? &ownership->mark() : nullptr);
     }
     files_ = std::make_unique<Files>(workspace_, settings_, *dialogs_, status_);
-    updates_ = std::make_unique<Updates>(std::move(updateKey), settings_, *dialogs_, status_,
+    updates_ = std::make_unique<Updates>(std::move(updateKeys), settings_, *dialogs_, status_,
                                          tasks_, *ui_);
     view_ = new WindowView(*window_, workspace_, settings_, status_, notices_, *dialogs_);
     connectSignals();

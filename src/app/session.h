@@ -29,7 +29,7 @@ class Session {
     // Builds the window around the loaded settings (their defaults and the error, when the
     // file could not be read), opens the first tab, arms the close guard and starts the
     // autosave task. `dialogs` empty: real dialogs over the window.
-    Session(std::string settingsPath, std::string updateKey, config::Loaded settings,
+    Session(std::string settingsPath, std::vector<std::string> updateKeys, config::Loaded settings,
             std::unique_ptr<Dialogs> dialogs);
     // Stops the background tasks before anything they report to goes.
     ~Session();

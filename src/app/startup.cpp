@@ -17,10 +17,10 @@ std::string settingsPath() {
     return joinPath({folder, "Quillet", "config.toml"});
 }
 
-std::unique_ptr<Session> runEditor(std::string cfgPath, std::string updatePub,
+std::unique_ptr<Session> runEditor(std::string cfgPath, std::vector<std::string> updateKeys,
                                    config::Loaded settings, std::unique_ptr<Dialogs> dialogs,
                                    std::vector<std::string> files) {
-    auto session = std::make_unique<Session>(std::move(cfgPath), std::move(updatePub),
+    auto session = std::make_unique<Session>(std::move(cfgPath), std::move(updateKeys),
                                              std::move(settings), std::move(dialogs));
     session->start(std::move(files));
     return session;
@@ -34,7 +34,7 @@ std::unique_ptr<Session> startFromSettings(std::vector<std::string> files) {
     std::string cfgPath = settingsPath();
     config::Loaded loaded = config::Load(cfgPath);  // on an error it holds the defaults
     uitheme::apply(uitheme::For(loaded.config.Theme));
-    return runEditor(std::move(cfgPath), parseOptionalUpdateKey(), std::move(loaded), nullptr,
+    return runEditor(std::move(cfgPath), parseUpdateKeys(), std::move(loaded), nullptr,
                      std::move(files));
 }
 

@@ -17,7 +17,7 @@ std::string settingsPath();
 // Makes the editor around the loaded settings, shows its window and offers the recovery
 // files of an earlier run; the files given on the command line open once the recovery
 // question is answered.
-std::unique_ptr<Session> runEditor(std::string cfgPath, std::string updatePub,
+std::unique_ptr<Session> runEditor(std::string cfgPath, std::vector<std::string> updateKeys,
                                    config::Loaded settings, std::unique_ptr<Dialogs> dialogs,
                                    std::vector<std::string> files = {});
 

@@ -1,8 +1,7 @@
 #include "update/fetch.h"
 
-#include <openssl/evp.h>
-
 #include "atomicfile/atomic_file.h"
+#include "update/digest.h"
 #include "update/http_get.h"
 #include "update/platform.h"
 
@@ -11,19 +10,6 @@ namespace quillet::update {
 namespace {
 
 constexpr mode_t kPackageMode = 0644;
-
-std::string sha256Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0xF]);
-    }
-    return hex;
-}
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -38,7 +24,8 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Result<Fetched> Fetch(Deadline deadline, std::string_view url, std::string_view publicKey,
+Result<Fetched> Fetch(Deadline deadline, std::string_view url,
+                      std::span<const std::string> trustedKeys, const Freshness& freshness,
                       const NetworkOptions& options) {
     if (!isHttpsAddress(url)) return fail("update URL must be HTTPS");
     const Result<HttpResponse> response = httpGet(url, deadline, kMaxManifestSize, options);
@@ -47,11 +34,16 @@ Result<Fetched> Fetch(Deadline deadline, std::string_view url, std::string_view 
 
     Result<Manifest> manifest = Decode(response->body);
     if (!manifest) return std::unexpected(manifest.error());
-    if (Status verified = Verify(publicKey, *manifest); !verified) {
+    if (Status verified = VerifyKeySignatures(trustedKeys, *manifest); !verified) {
         return std::unexpected(verified.error());
+    }
+    if (Status fresh = CheckFresh(*manifest, freshness); !fresh) {
+        return std::unexpected(fresh.error());
     }
     Result<update::Artifact> artifact = manifest->Artifact(kRunningOs, kRunningArch);
     if (!artifact) return std::unexpected(artifact.error());
+    // Refused before it is offered, not after the user has chosen where to save it.
+    if (!isHttpsAddress(artifact->URL)) return fail("artifact URL must be HTTPS");
     return Fetched{std::move(*manifest), std::move(*artifact)};
 }
 
@@ -66,7 +58,7 @@ Status DownloadVerified(Deadline deadline, const update::Artifact& artifact,
     if (response->body.size() > kMaxPackageSize) return fail("update package is too large");
 
     // The bytes checked are the bytes written.
-    if (!equalIgnoringAsciiCase(sha256Hex(response->body), artifact.SHA256)) {
+    if (!equalIgnoringAsciiCase(Sha256Hex(response->body), artifact.SHA256)) {
         return fail("downloaded update SHA-256 does not match signed manifest");
     }
     return atomicfile::Write(destination, response->body, kPackageMode);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "update/freshness.h"
 #include "update/manifest.h"
 #include "update/network_options.h"
 
@@ -23,9 +25,11 @@ struct Fetched {
     update::Artifact artifact;  // the package for the platform this program was built for
 };
 
-// Downloads the manifest, checks its signature under `publicKey` and picks this
-// platform's package.
-Result<Fetched> Fetch(Deadline deadline, std::string_view url, std::string_view publicKey,
+// Downloads the manifest and picks this platform's package, accepting the manifest only
+// when one of the trusted keys signed it, it is fresh, and the package is at an https
+// address.
+Result<Fetched> Fetch(Deadline deadline, std::string_view url,
+                      std::span<const std::string> trustedKeys, const Freshness& freshness,
                       const NetworkOptions& options = {});
 
 // Downloads the package and writes it to `destination` (mode 0644) only when its SHA-256

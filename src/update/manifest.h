@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -13,6 +18,7 @@ namespace quillet::update {
 struct Artifact {
     std::string URL;
     std::string SHA256;  // 64 hexadecimal digits, in the manifest's letter case
+    std::optional<uint64_t> Size = std::nullopt;  // in bytes, where the manifest signs it
 
     bool operator==(const Artifact&) const = default;
 };
@@ -31,9 +37,24 @@ struct Manifest {
     std::string LinuxARM64SHA256;
     std::string Signature;  // unpadded standard base64 of 64 bytes
 
+    // Fields that editors before key signatures ignore, covered by the key signatures only.
+    std::string ExpiresAt;  // RFC 3339; empty where the manifest has none
+    // Package sizes in bytes, by platform as the field names them ("linux_amd64").
+    std::map<std::string, uint64_t, std::less<>> Sizes;
+    // Every other field, as decoded: fields newer than this program are signed too.
+    std::map<std::string, std::string, std::less<>> OtherFields;
+    // `signature_<key id>` lines: key id (16 lower-case hex digits) to unpadded base64.
+    std::map<std::string, std::string, std::less<>> KeySignatures;
+
     // The ten lines the signature covers, rebuilt from the fields (never taken from the
     // manifest text), joined by line feeds, SHA-256 values in lower case.
     std::string payload() const;
+
+    // What a key signature covers: a first line naming the format, then one `key=value`
+    // line for every field but the signatures, in byte order of the keys, each ending in
+    // a line feed. Values hold no control character (Decode refuses them), so no two
+    // manifests share this text.
+    std::string signedText() const;
 
     // The package for `os` ("linux", "windows") and `arch` ("amd64", "arm64").
     Result<update::Artifact> Artifact(std::string_view os, std::string_view arch) const;
@@ -41,7 +62,8 @@ struct Manifest {
     bool operator==(const Manifest&) const = default;
 };
 
-// Reads manifest text; version, published_at and signature are required.
+// Reads manifest text; version, published_at and signature are required, and no value
+// may hold a control character.
 Result<Manifest> Decode(std::string_view text);
 
 // The update verification key from its text form: 43 characters of unpadded base64.
@@ -49,5 +71,16 @@ Result<std::string> ParsePublic(std::string_view text);
 
 // Checks the manifest's Ed25519 signature (RFC 8032, plain) under a 32-byte key.
 Status Verify(std::string_view publicKey, const Manifest& manifest);
+
+// A key's id: the first 8 bytes of the SHA-256 of its 32 bytes, in lower-case hex.
+std::string KeyId(std::string_view publicKey);
+
+// The trusted keys of the build setting: one or more keys in text form, separated by
+// commas.
+Result<std::vector<std::string>> ParsePublicKeys(std::string_view text);
+
+// Checks the manifest's key signatures: at least one by a trusted key, and every one by a
+// trusted key valid. A manifest signed only by other keys is refused naming their ids.
+Status VerifyKeySignatures(std::span<const std::string> trustedKeys, const Manifest& manifest);
 
 }  // namespace quillet::update

@@ -30,11 +30,11 @@ class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override { start(config::Default()); }
 
-    void start(config::Config cfg, std::string updateKey = {},
+    void start(config::Config cfg, std::vector<std::string> updateKeys = {},
                std::optional<Error> loadError = std::nullopt) {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        session = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKey),
+        session = app::runEditor(folder.file("Quillet/config.toml"), std::move(updateKeys),
                                  config::Loaded{std::move(cfg), std::move(loadError)},
                                  std::move(scripted));
         settle();

@@ -23,7 +23,7 @@ class UpdatesWithKey : public EditorTest {
     void startWithUrl(const std::string& url) {
         config::Config cfg = config::Default();
         cfg.UpdateURL = url;
-        start(cfg, std::string(32, '\x01'));
+        start(cfg, {std::string(32, '\x01')});
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
 }
 
 TEST(UpdateKey, TheBuildWithoutAKeyHasNone) {
-    EXPECT_EQ(app::parseOptionalUpdateKey().size(), 0u);
+    EXPECT_TRUE(app::parseUpdateKeys().empty());
 }
 
 }  // namespace

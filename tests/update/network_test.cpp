@@ -87,6 +87,9 @@ class Network : public ::testing::Test {
     }
     static void TearDownTestSuite() { delete certificates_; }
 
+    std::vector<std::string> trustedKeys() const { return {signer_.publicKey()}; }
+    static Freshness fresh() { return {.now = test::sampleNow(), .newestPublishedAt = {}}; }
+
     NetworkOptions trusted() const {
         return {.testOnlyCaFile = certificates_->caFile(), .stop = {}};
     }
@@ -120,14 +123,14 @@ TEST_F(Network, FetchVerifiesTheManifestAndPicksThisPlatformsPackage) {
     server_.start();
 
     const Result<Fetched> fetched =
-        Fetch(secondsFromNow(20), server_.url("/manifest"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/manifest"), trustedKeys(), fresh(), trusted());
     ASSERT_TRUE(fetched) << fetched.error().message;
     EXPECT_EQ(fetched->manifest.Version, "0.4.0");
     EXPECT_EQ(fetched->artifact, (Artifact{server_.url("/package"), sha}));
 
     // The scheme is compared in lower case.
     const std::string upper = "HTTPS" + server_.url("/manifest").substr(5);
-    EXPECT_TRUE(Fetch(secondsFromNow(20), upper, signer_.publicKey(), trusted()));
+    EXPECT_TRUE(Fetch(secondsFromNow(20), upper, trustedKeys(), fresh(), trusted()));
 }
 
 TEST_F(Network, OnlyHttpsAddressesWithAHostAreAsked) {
@@ -139,7 +142,7 @@ TEST_F(Network, OnlyHttpsAddressesWithAHostAreAsked) {
           std::string("ftp://127.0.0.1/m"), std::string("https://"), std::string(""),
           std::string("https://exa mple.org/")}) {
         const Result<Fetched> fetched =
-            Fetch(secondsFromNow(20), address, signer_.publicKey(), trusted());
+            Fetch(secondsFromNow(20), address, trustedKeys(), fresh(), trusted());
         ASSERT_FALSE(fetched) << address;
         EXPECT_EQ(fetched.error().message, "update URL must be HTTPS") << address;
 
@@ -163,7 +166,7 @@ TEST_F(Network, StatusesOtherThan200AreRefusedWithTheirReasonPhrase) {
     for (const auto& [code, status] : cases) {
         const std::string url = server_.url("/status/" + std::to_string(code));
         const Result<Fetched> fetched =
-            Fetch(secondsFromNow(20), url, signer_.publicKey(), trusted());
+            Fetch(secondsFromNow(20), url, trustedKeys(), fresh(), trusted());
         ASSERT_FALSE(fetched);
         EXPECT_EQ(fetched.error().message, "update server returned " + std::string(status));
         const Status downloaded = DownloadVerified(secondsFromNow(20), {url, std::string(64, 'a')},
@@ -198,18 +201,18 @@ TEST_F(Network, NineRedirectsAreFollowedButNotATenthOrOneToAnotherProtocolOrToPl
     server_.start();
 
     const Result<Fetched> nine =
-        Fetch(secondsFromNow(20), server_.url("/redirect/9"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/redirect/9"), trustedKeys(), fresh(), trusted());
     EXPECT_TRUE(nine) << nine.error().message;
     const Result<Fetched> ten =
-        Fetch(secondsFromNow(20), server_.url("/redirect/10"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/redirect/10"), trustedKeys(), fresh(), trusted());
     ASSERT_FALSE(ten);
     EXPECT_NE(ten.error().message.find("redirects"), std::string::npos) << ten.error().message;
     const Result<Fetched> ftp =
-        Fetch(secondsFromNow(20), server_.url("/to-ftp"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/to-ftp"), trustedKeys(), fresh(), trusted());
     ASSERT_FALSE(ftp);
     EXPECT_NE(ftp.error().message.find("ftp"), std::string::npos) << ftp.error().message;
     const Result<Fetched> http =
-        Fetch(secondsFromNow(20), server_.url("/to-http"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/to-http"), trustedKeys(), fresh(), trusted());
     plain.stop();
     plainThread.join();
     ASSERT_FALSE(http);
@@ -224,7 +227,7 @@ TEST_F(Network, AStalledServerMeetsTheDeadline) {
     server_.start();
     const auto start = steady_clock::now();
     const Result<Fetched> fetched = Fetch(start + std::chrono::milliseconds(1500),
-                                          server_.url("/stall"), signer_.publicKey(), trusted());
+                                          server_.url("/stall"), trustedKeys(), fresh(), trusted());
     const auto elapsed = steady_clock::now() - start;
     ASSERT_FALSE(fetched);
     EXPECT_NE(fetched.error().message.find("timed out"), std::string::npos)
@@ -232,7 +235,7 @@ TEST_F(Network, AStalledServerMeetsTheDeadline) {
     EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
 
     const Result<Fetched> passed = Fetch(start - std::chrono::seconds(1), server_.url("/stall"),
-                                         signer_.publicKey(), trusted());
+                                         trustedKeys(), fresh(), trusted());
     EXPECT_FALSE(passed);
 }
 
@@ -258,49 +261,137 @@ TEST_F(Network, AManifestIsJudgedOnItsFirst262144Bytes) {
     server_.start();
 
     const Result<Fetched> whole =
-        Fetch(secondsFromNow(20), server_.url("/exact"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/exact"), trustedKeys(), fresh(), trusted());
     EXPECT_TRUE(whole) << whole.error().message;
     const Result<Fetched> cut =
-        Fetch(secondsFromNow(20), server_.url("/longer"), signer_.publicKey(), trusted());
+        Fetch(secondsFromNow(20), server_.url("/longer"), trustedKeys(), fresh(), trusted());
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.error().message, "line " + std::to_string(brokenLine) + ": invalid syntax");
 }
 
-TEST_F(Network, FetchReportsSignatureAndPackageFailures) {
-    Manifest unsignedPlatform = test::sampleManifest();
-    Manifest* fields = &unsignedPlatform;
-    if (kRunningOs == "linux" && kRunningArch == "amd64") fields->LinuxAMD64URL.clear();
-    if (kRunningOs == "linux" && kRunningArch == "arm64") fields->LinuxARM64URL.clear();
-    if (kRunningOs == "windows" && kRunningArch == "amd64") fields->WindowsAMD64URL.clear();
-    if (kRunningOs == "windows" && kRunningArch == "arm64") fields->WindowsARM64URL.clear();
-    serveText("/missing-platform", test::manifestText(signer_.signed_(unsignedPlatform)));
+// Each way a manifest the release key never signed for this moment could reach the editor,
+// and the message that refuses it.
+TEST_F(Network, FetchRefusesEachAttackWithItsOwnMessage) {
     const TestSigner stranger;
-    serveText("/wrong-key", test::manifestText(stranger.signed_(test::sampleManifest())));
+    auto sample = [] { return test::sampleManifest(); };
+    auto text = [&](Manifest manifest) { return test::manifestText(signer_.signed_(manifest)); };
+    const Freshness sawNewer{.now = test::sampleNow(), .newestPublishedAt = "2026-12-10T00:00:00Z"};
+
+    const struct {
+        std::string_view attack;
+        std::string manifest;
+        Freshness freshness;
+        std::string refusal;
+    } cases[] = {
+        {"freeze: a validly signed manifest past its expiry", text([&] {
+             Manifest old = sample();
+             old.PublishedAt = "2020-05-01T00:00:00Z";
+             old.ExpiresAt = "2020-05-31T00:00:00Z";
+             return old;
+         }()),
+         fresh(), "update manifest expired on 2020-05-31T00:00:00Z"},
+        {"freeze: a manifest signed without an expiry", text([&] {
+             Manifest open = sample();
+             open.ExpiresAt.clear();
+             return open;
+         }()),
+         fresh(), "update manifest has no expiry date"},
+        {"rollback: older than one accepted before", text(sample()), sawNewer,
+         "update manifest is older than one accepted before (published 2026-12-10T00:00:00Z)"},
+        {"one signature, two manifests: a line feed inside a value", text([&] {
+             Manifest twoFaced = sample();
+             twoFaced.Version = "0.4.0\nlinux_amd64_url=https://elsewhere.example/q.tar.gz";
+             return twoFaced;
+         }()),
+         fresh(), "update manifest field version holds a control character"},
+        {"only the first signature (an editor before key signatures would take it)",
+         [&] {
+             Manifest manifest = signer_.signed_(sample());
+             manifest.KeySignatures.clear();
+             return test::manifestText(manifest);
+         }(),
+         fresh(), "update manifest has no key signature"},
+        {"signed by a key the editor does not trust",
+         test::manifestText(stranger.signed_(sample())), fresh(),
+         "update manifest is signed only by unknown keys: " + stranger.keyId()},
+        {"a field changed after signing",
+         [&] {
+             Manifest manifest = signer_.signed_(sample());
+             manifest.ExpiresAt = "2099-01-01T00:00:00Z";
+             return test::manifestText(manifest);
+         }(),
+         fresh(), "update manifest signature verification failed"},
+        {"a plain-http package address", text([&] {
+             Manifest plain = sample();
+             plain.LinuxAMD64URL = plain.LinuxARM64URL = plain.WindowsAMD64URL =
+                 plain.WindowsARM64URL = "http://example.org/q.tar.gz";
+             return plain;
+         }()),
+         fresh(), "artifact URL must be HTTPS"},
+        {"no package for this platform", text([&] {
+             Manifest none = sample();
+             none.LinuxAMD64URL = none.LinuxARM64URL = none.WindowsAMD64URL = none.WindowsARM64URL =
+                 "";
+             return none;
+         }()),
+         fresh(),
+         "update artifact is not published for " + std::string(kRunningOs) + "/" +
+             std::string(kRunningArch)},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        serveText("/attack/" + std::to_string(i), cases[i].manifest);
     server_.start();
 
-    const Result<Fetched> missing =
-        Fetch(secondsFromNow(20), server_.url("/missing-platform"), signer_.publicKey(), trusted());
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, "update artifact is not published for " +
-                                           std::string(kRunningOs) + "/" +
-                                           std::string(kRunningArch));
-    const Result<Fetched> forged =
-        Fetch(secondsFromNow(20), server_.url("/wrong-key"), signer_.publicKey(), trusted());
-    ASSERT_FALSE(forged);
-    EXPECT_EQ(forged.error().message, "update manifest signature verification failed");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Result<Fetched> fetched =
+            Fetch(secondsFromNow(20), server_.url("/attack/" + std::to_string(i)), trustedKeys(),
+                  cases[i].freshness, trusted());
+        ASSERT_FALSE(fetched) << cases[i].attack;
+        EXPECT_EQ(fetched.error().message, cases[i].refusal) << cases[i].attack;
+    }
+}
+
+// Key rotation: an editor trusting keys A and B takes a manifest B alone signed, one A and
+// B both signed, and refuses one that only C signed, naming C.
+TEST_F(Network, AnEditorTrustingTwoKeysTakesEitherAndNamesAThird) {
+    const TestSigner b;
+    const TestSigner c;
+    const Manifest sample = test::sampleManifest();
+    serveText("/b", test::manifestText(b.signed_(sample)));
+    serveText("/ab", test::manifestText(b.signed_(signer_.signed_(sample))));
+    serveText("/c", test::manifestText(c.signed_(sample)));
+    server_.start();
+    const std::vector<std::string> aAndB = {signer_.publicKey(), b.publicKey()};
+
+    for (std::string_view path : {"/b", "/ab"}) {
+        const Result<Fetched> fetched =
+            Fetch(secondsFromNow(20), server_.url(path), aAndB, fresh(), trusted());
+        EXPECT_TRUE(fetched) << path << ": " << fetched.error().message;
+    }
+    // An editor that trusts only A refuses B's, naming B.
+    const Result<Fetched> onlyB =
+        Fetch(secondsFromNow(20), server_.url("/b"), trustedKeys(), fresh(), trusted());
+    ASSERT_FALSE(onlyB);
+    EXPECT_EQ(onlyB.error().message,
+              "update manifest is signed only by unknown keys: " + b.keyId());
+    const Result<Fetched> onlyC =
+        Fetch(secondsFromNow(20), server_.url("/c"), aAndB, fresh(), trusted());
+    ASSERT_FALSE(onlyC);
+    EXPECT_EQ(onlyC.error().message,
+              "update manifest is signed only by unknown keys: " + c.keyId());
 }
 
 TEST_F(Network, AnUntrustedCertificateIsRefused) {
     serveText("/manifest", signedManifest(std::string(64, 'e')));
     server_.start();
     const Result<Fetched> fetched =
-        Fetch(secondsFromNow(20), server_.url("/manifest"), signer_.publicKey(),
+        Fetch(secondsFromNow(20), server_.url("/manifest"), trustedKeys(), fresh(),
               NetworkOptions{.testOnlyCaFile = certificates_->otherCaFile(), .stop = {}});
     ASSERT_FALSE(fetched);
     EXPECT_NE(fetched.error().message.find("certificate"), std::string::npos)
         << fetched.error().message;
     // Without the test CA the system's roots are used, which know nothing of it either.
-    EXPECT_FALSE(Fetch(secondsFromNow(20), server_.url("/manifest"), signer_.publicKey()));
+    EXPECT_FALSE(Fetch(secondsFromNow(20), server_.url("/manifest"), trustedKeys(), fresh()));
 }
 
 TEST_F(Network, ADownloadIsWrittenOnlyWhenItsShaMatches) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -32,9 +33,13 @@ class TestSigner {
         return encodeBase64(release::sign(keys_.privateKeyPem, message).value());
     }
 
-    // The manifest with its Signature field set over its payload.
+    std::string keyId() const { return update::KeyId(keys_.publicKey); }
+
+    // The manifest with its Signature field set over its payload, and this key's
+    // signature over its signed text (replacing one by the same key).
     Manifest signed_(Manifest manifest) const {
         manifest.Signature = signatureOf(manifest.payload());
+        manifest.KeySignatures[keyId()] = signatureOf(manifest.signedText());
         return manifest;
     }
 
@@ -55,7 +60,35 @@ inline Manifest sampleManifest() {
         .LinuxARM64URL = "https://example.org/q-0.4.0-linux-arm64.tar.gz",
         .LinuxARM64SHA256 = std::string(64, 'd'),
         .Signature = "",
+        .ExpiresAt = "2027-01-01T00:00:00Z",
+        .Sizes = {},
+        .OtherFields = {},
+        .KeySignatures = {},
     };
+}
+
+// A time at which sampleManifest() is current.
+inline std::chrono::system_clock::time_point sampleNow() {
+    using namespace std::chrono;
+    return sys_days(2026y / December / 15);
+}
+
+// The fields editors before key signatures ignore.
+inline std::string newFields(const Manifest& m) {
+    std::string text;
+    if (!m.ExpiresAt.empty()) text += "expires_at = " + minitoml::Quote(m.ExpiresAt) + "\n";
+    for (const auto& [platform, size] : m.Sizes)
+        text += platform + "_size = " + std::to_string(size) + "\n";
+    for (const auto& [key, value] : m.OtherFields)
+        text += key + " = " + minitoml::Quote(value) + "\n";
+    return text;
+}
+
+inline std::string keySignatures(const Manifest& m) {
+    std::string text;
+    for (const auto& [id, signature] : m.KeySignatures)
+        text += "signature_" + id + " = " + minitoml::Quote(signature) + "\n";
+    return text;
 }
 
 // The manifest as a server would publish it.
@@ -71,7 +104,8 @@ inline std::string manifestText(const Manifest& m) {
            line("linux_amd64_url", m.LinuxAMD64URL) +
            line("linux_amd64_sha256", m.LinuxAMD64SHA256) +
            line("linux_arm64_url", m.LinuxARM64URL) +
-           line("linux_arm64_sha256", m.LinuxARM64SHA256) + line("signature", m.Signature);
+           line("linux_arm64_sha256", m.LinuxARM64SHA256) + newFields(m) +
+           line("signature", m.Signature) + keySignatures(m);
 }
 
 }  // namespace quillet::test

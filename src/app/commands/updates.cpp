@@ -40,15 +40,15 @@ void Updates::startDownload(const update::Artifact& artifact, const std::string&
     });
 }
 
-std::string parseOptionalUpdateKey() {
+std::vector<std::string> parseUpdateKeys() {
     const std::string_view text = trimWhiteSpace(build::kUpdatePublicKey);
     if (text.empty()) return {};
-    const Result<std::string> key = update::ParsePublic(text);
-    return key ? *key : std::string();
+    Result<std::vector<std::string>> keys = update::ParsePublicKeys(text);
+    return keys ? std::move(*keys) : std::vector<std::string>();
 }
 
 void Updates::check() {
-    if (key_.size() != 32) {
+    if (keys_.empty()) {
         dialogs_.information(
             "Signed updates",
             "This build does not contain an update verification public key yet. Generate the "
@@ -61,10 +61,19 @@ void Updates::check() {
         return;
     }
     status_.set(QString::fromUtf8("Checking signed update manifest\u2026"));
-    tasks_.start([this, address](std::stop_token stop) {
-        const Result<update::Fetched> fetched =
-            update::Fetch(std::chrono::steady_clock::now() + kCheckDeadline, address, key_,
-                          {.testOnlyCaFile = {}, .stop = stop});
+    // The newest manifest accepted so far, kept beside the settings: an older one is a
+    // replay.
+    const std::string freshnessPath = joinPath({dirName(settings_.path()), "update-freshness"});
+    tasks_.start([this, address, freshnessPath](std::stop_token stop) {
+        const auto now = std::chrono::system_clock::now();
+        const Result<update::Fetched> fetched = update::Fetch(
+            std::chrono::steady_clock::now() + kCheckDeadline, address, keys_,
+            {.now = now, .newestPublishedAt = update::ReadNewestPublished(freshnessPath)},
+            {.testOnlyCaFile = {}, .stop = stop});
+        // Failing to keep the time only weakens the next check's replay test; the manifest
+        // itself was verified.
+        if (fetched)
+            (void)update::RecordPublished(freshnessPath, fetched->manifest.PublishedAt, now);
         if (stop.stop_requested()) return;
         ui_.post([this, fetched] {
             if (!fetched) {

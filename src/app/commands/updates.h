@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/commands/dialogs.h"
 #include "app/model/background_tasks.h"
@@ -13,15 +14,15 @@
 // on a background task that reports back to the UI thread.
 namespace quillet::app {
 
-// The build's update key as 32 bytes, or empty when it has none or an unusable one.
-std::string parseOptionalUpdateKey();
+// The build's trusted update keys, 32 bytes each; none when it has none or an unusable one.
+std::vector<std::string> parseUpdateKeys();
 
 class Updates {
   public:
-    // `key`: the update verification key, 32 bytes, or empty when the build has none.
-    Updates(std::string key, const Settings& settings, Dialogs& dialogs, StatusMessage& status,
-            BackgroundTasks& tasks, UiThreadQueue& ui)
-        : key_(std::move(key)),
+    // `keys`: the trusted update keys, 32 bytes each; none when the build has none.
+    Updates(std::vector<std::string> keys, const Settings& settings, Dialogs& dialogs,
+            StatusMessage& status, BackgroundTasks& tasks, UiThreadQueue& ui)
+        : keys_(std::move(keys)),
           settings_(settings),
           dialogs_(dialogs),
           status_(status),
@@ -36,7 +37,7 @@ class Updates {
   private:
     void startDownload(const update::Artifact& artifact, const std::string& path);
 
-    const std::string key_;
+    const std::vector<std::string> keys_;
     const Settings& settings_;
     Dialogs& dialogs_;
     StatusMessage& status_;
