@@ -106,24 +106,31 @@ Result<int> createExclusive(const std::string& directory, std::string_view desti
     return std::unexpected(osError("open", path, error));
 }
 
-// Writes every piece, then flushes the data; `shown` names the file in errors.
-Status writeAndFlush(int fd, std::span<const std::string_view> pieces, mode_t perm,
-                     const std::string& shown) {
+// Writes one piece whole; `shown` names the file in errors.
+Status writePiece(int fd, std::string_view data, const std::string& shown) {
+    const Syscalls& sys = syscalls();
+    while (!data.empty()) {
+        const ssize_t written = sys.write(fd, data.data(), std::min(data.size(), kMaxWriteChunk));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(osError("write", shown, errno));
+        }
+        if (written == 0) return fail("write " + shown + ": short write");
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+// Sets the bits, has `produce` write the content, then flushes the data.
+Status writeAndFlush(int fd, mode_t perm, const std::string& shown,
+                     const std::function<Status(const PieceWriter&)>& produce) {
     const Syscalls& sys = syscalls();
     // Set explicitly, so the process's file-creation mask cannot narrow the bits.
     if (sys.fchmod(fd, perm & 0777) != 0) return std::unexpected(osError("chmod", shown, errno));
-    for (std::string_view data : pieces) {
-        while (!data.empty()) {
-            const ssize_t written =
-                sys.write(fd, data.data(), std::min(data.size(), kMaxWriteChunk));
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                return std::unexpected(osError("write", shown, errno));
-            }
-            if (written == 0) return fail("write " + shown + ": short write");
-            data.remove_prefix(static_cast<size_t>(written));
-        }
-    }
+    const PieceWriter write = [fd, &shown](std::string_view piece) {
+        return writePiece(fd, piece, shown);
+    };
+    if (Status produced = produce(write); !produced) return produced;
     if (sys.fsync(fd) != 0) return std::unexpected(osError("fsync", shown, errno));
     return {};
 }
@@ -140,7 +147,8 @@ Status putInPlace(TemporaryFile& file, std::string_view destination, const std::
 // disk, so a save killed before then leaves nothing beside the destination. Nothing, and
 // nothing left behind, where the system or the file system can't make or name such a file.
 std::optional<Status> writeUnnamed(const std::string& directory, std::string_view destination,
-                                   std::span<const std::string_view> pieces, mode_t perm) {
+                                   mode_t perm,
+                                   const std::function<Status(const PieceWriter&)>& produce) {
     const Syscalls& sys = syscalls();
     const int fd = sys.openUnnamed(directory.c_str(), kTemporaryMode);
     if (fd < 0) {
@@ -150,7 +158,7 @@ std::optional<Status> writeUnnamed(const std::string& directory, std::string_vie
             errno});
     }
     TemporaryFile file(fd, {}, destination);
-    if (Status written = writeAndFlush(fd, pieces, perm, std::string(destination)); !written)
+    if (Status written = writeAndFlush(fd, perm, std::string(destination), produce); !written)
         return written;
     std::string path;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -165,6 +173,36 @@ std::optional<Status> writeUnnamed(const std::string& directory, std::string_vie
     return std::unexpected(osError("link", path, errno));
 }
 
+// Writes the file through the unnamed way where it can, the named way elsewhere. The
+// unnamed way can find out only after writing that it can't name the file (no /proc):
+// content that can be produced again is then written the named way; a stream can't.
+Status writeVia(std::string_view path, mode_t perm,
+                const std::function<Status(const PieceWriter&)>& produce, bool producibleTwice) {
+    if (path.empty()) return fail("empty destination path");
+
+    const std::string directory = dirName(path);
+    if (auto made = makeDirectories(directory, kDirectoryMode); !made) return made;
+
+    bool produced = false;
+    const std::function<Status(const PieceWriter&)> once = [&](const PieceWriter& write) {
+        produced = true;
+        return produce(write);
+    };
+    if (std::optional<Status> done = writeUnnamed(directory, path, perm, once)) return *done;
+    if (produced && !producibleTwice) {
+        return fail("cannot name a new file in the folder of " + std::string(path));
+    }
+
+    // Elsewhere the temporary file has its random name from the start.
+    std::string temporaryPath;
+    const Result<int> fd = createExclusive(directory, path, temporaryPath);
+    if (!fd) return std::unexpected(fd.error());
+    TemporaryFile file(*fd, temporaryPath, path);
+    if (Status written = writeAndFlush(file.fd(), perm, std::string(path), produce); !written)
+        return written;
+    return putInPlace(file, path, directory);
+}
+
 }  // namespace
 
 Status Write(std::string_view path, std::string_view data, mode_t perm) {
@@ -176,21 +214,18 @@ Status Write(std::string_view path, std::initializer_list<std::string_view> piec
 }
 
 Status Write(std::string_view path, std::span<const std::string_view> pieces, mode_t perm) {
-    if (path.empty()) return fail("empty destination path");
+    const auto writePieces = [pieces](const PieceWriter& write) -> Status {
+        for (std::string_view piece : pieces) {
+            if (Status written = write(piece); !written) return written;
+        }
+        return {};
+    };
+    return writeVia(path, perm, writePieces, true);
+}
 
-    const std::string directory = dirName(path);
-    if (auto made = makeDirectories(directory, kDirectoryMode); !made) return made;
-
-    if (std::optional<Status> done = writeUnnamed(directory, path, pieces, perm)) return *done;
-
-    // Elsewhere the temporary file has its random name from the start.
-    std::string temporaryPath;
-    const Result<int> fd = createExclusive(directory, path, temporaryPath);
-    if (!fd) return std::unexpected(fd.error());
-    TemporaryFile file(*fd, temporaryPath, path);
-    if (Status written = writeAndFlush(file.fd(), pieces, perm, std::string(path)); !written)
-        return written;
-    return putInPlace(file, path, directory);
+Status WriteStreamed(std::string_view path, mode_t perm,
+                     const std::function<Status(const PieceWriter&)>& produce) {
+    return writeVia(path, perm, produce, false);
 }
 
 Status MakeFolders(std::string_view folder, mode_t mode) {

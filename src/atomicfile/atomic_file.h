@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -21,6 +22,15 @@ Status Write(std::string_view path, std::string_view data, mode_t perm);
 // not contiguous (a header and a body, the two sides of an editor's gap) needs no copy.
 Status Write(std::string_view path, std::span<const std::string_view> pieces, mode_t perm);
 Status Write(std::string_view path, std::initializer_list<std::string_view> pieces, mode_t perm);
+
+// Writes one piece of a file being made; an error ends the file.
+using PieceWriter = std::function<Status(std::string_view piece)>;
+
+// The same, with the content handed over piece by piece as it arrives (a download), never
+// held whole: `produce` writes through the writer it is given. Its error (or the
+// writer's) abandons the file, leaving the destination untouched and nothing beside it.
+Status WriteStreamed(std::string_view path, mode_t perm,
+                     const std::function<Status(const PieceWriter&)>& produce);
 
 // Creates `folder` and its missing parents with `mode` (as the file-creation mask allows).
 // Each new folder is flushed into its parent before the next is made inside it, so a file

@@ -50,18 +50,44 @@ Result<Fetched> Fetch(Deadline deadline, std::string_view url,
 Status DownloadVerified(Deadline deadline, const update::Artifact& artifact,
                         std::string_view destination, const NetworkOptions& options) {
     if (!isHttpsAddress(artifact.URL)) return fail("artifact URL must be HTTPS");
-    // One byte over the limit tells a package that is too large from one that fits.
-    const Result<HttpResponse> response =
-        httpGet(artifact.URL, deadline, kMaxPackageSize + 1, options);
-    if (!response) return std::unexpected(response.error());
-    if (response->code != 200) return fail("download server returned " + response->status);
-    if (response->body.size() > kMaxPackageSize) return fail("update package is too large");
+    // One byte over the limit tells a package that is too large from one that fits; the
+    // signed size is the limit where the manifest gives one.
+    const uint64_t limit = artifact.Size.value_or(kMaxPackageSize);
+    if (limit > kMaxPackageSize) return fail("update package is too large");
 
-    // The bytes checked are the bytes written.
-    if (!equalIgnoringAsciiCase(Sha256Hex(response->body), artifact.SHA256)) {
-        return fail("downloaded update SHA-256 does not match signed manifest");
-    }
-    return atomicfile::Write(destination, response->body, kPackageMode);
+    // The bytes go to a file beside the destination as they arrive, hashed on the way, so
+    // memory stays flat whatever the server sends; the file takes the destination's name
+    // only when the hash matches.
+    return atomicfile::WriteStreamed(
+        destination, kPackageMode, [&](const atomicfile::PieceWriter& write) -> Status {
+            Sha256Stream digest;
+            uint64_t received = 0;
+            Status written;
+            const BodySink sink = [&](std::string_view piece) {
+                digest.add(piece);
+                received += piece.size();
+                written = write(piece);
+                return written.has_value();
+            };
+            const Result<HttpResponse> response =
+                httpGet(artifact.URL, deadline, static_cast<size_t>(limit) + 1, options, sink);
+            if (!written) return written;
+            if (!response) return std::unexpected(response.error());
+            if (response->code != 200) {
+                return fail("download server returned " + response->status);
+            }
+            if (received > limit) {
+                return fail(artifact.Size ? "update package is larger than its signed size"
+                                          : "update package is too large");
+            }
+            if (artifact.Size && received < *artifact.Size) {
+                return fail("update package is smaller than its signed size");
+            }
+            if (!equalIgnoringAsciiCase(digest.hex(), artifact.SHA256)) {
+                return fail("downloaded update SHA-256 does not match signed manifest");
+            }
+            return {};
+        });
 }
 
 }  // namespace quillet::update

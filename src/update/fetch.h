@@ -32,8 +32,9 @@ Result<Fetched> Fetch(Deadline deadline, std::string_view url,
                       std::span<const std::string> trustedKeys, const Freshness& freshness,
                       const NetworkOptions& options = {});
 
-// Downloads the package and writes it to `destination` (mode 0644) only when its SHA-256
-// value equals the artifact's.
+// Downloads the package to a file beside `destination`, hashing it as it arrives and
+// reading no more than its signed size (or the cap) and a byte, and gives the file the
+// destination's name (mode 0644) only when its size and SHA-256 are the signed ones.
 Status DownloadVerified(Deadline deadline, const update::Artifact& artifact,
                         std::string_view destination, const NetworkOptions& options = {});
 

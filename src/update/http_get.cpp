@@ -12,14 +12,22 @@ namespace {
 struct Transfer {
     HttpResponse response;
     size_t maxBody = 0;
+    size_t received = 0;  // bytes of the body taken, held or passed to the sink
+    const BodySink* sink = nullptr;
+    const std::function<void(uint64_t, uint64_t)>* progress = nullptr;
     bool refusedStatus = false;  // a body arrived for a status other than 200
     CURL* handle = nullptr;
     std::stop_token stop;
 };
 
 // libcurl calls this about once a second and whenever data moves; non-zero aborts.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.progress && *transfer.progress && transfer.response.code == 200) {
+        (*transfer.progress)(static_cast<uint64_t>(std::max<curl_off_t>(now, 0)),
+                             static_cast<uint64_t>(std::max<curl_off_t>(total, 0)));
+    }
+    return transfer.stop.stop_requested() ? 1 : 0;
 }
 
 // Each response, redirects included, starts with its status line; the last one wins.
@@ -51,15 +59,25 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         transfer.refusedStatus = true;
         return 0;
     }
-    std::string& body = transfer.response.body;
-    if (body.empty()) {
-        curl_off_t announced = -1;
-        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0) body.reserve(std::min(static_cast<size_t>(announced), transfer.maxBody));
+    const size_t room = transfer.maxBody - transfer.received;
+    const std::string_view piece(data, std::min(length, room));
+    transfer.received += piece.size();
+    if (transfer.sink && *transfer.sink) {
+        if (!(*transfer.sink)(piece)) {
+            transfer.response.sinkRefused = true;
+            return 0;
+        }
+    } else {
+        std::string& body = transfer.response.body;
+        if (body.empty()) {
+            curl_off_t announced = -1;
+            curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (announced > 0)
+                body.reserve(std::min(static_cast<size_t>(announced), transfer.maxBody));
+        }
+        body.append(piece);
     }
-    const size_t room = transfer.maxBody - body.size();
-    body.append(data, std::min(length, room));
-    if (body.size() == transfer.maxBody) {
+    if (transfer.received == transfer.maxBody) {
         transfer.response.limitReached = true;
         return 0;
     }
@@ -84,7 +102,7 @@ bool isHttpsAddress(std::string_view address) {
 }
 
 Result<HttpResponse> httpGet(std::string_view url, Deadline deadline, size_t maxBody,
-                             const NetworkOptions& options) {
+                             const NetworkOptions& options, const BodySink& sink) {
     initialiseCurl();
     const auto remaining =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -98,6 +116,8 @@ Result<HttpResponse> httpGet(std::string_view url, Deadline deadline, size_t max
     transfer.maxBody = maxBody;
     transfer.handle = curl;
     transfer.stop = options.stop;
+    transfer.sink = &sink;
+    transfer.progress = &options.progress;
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string address(url);
 
@@ -131,7 +151,8 @@ Result<HttpResponse> httpGet(std::string_view url, Deadline deadline, size_t max
 
     const CURLcode result = curl_easy_perform(curl);
     const bool stoppedByUs =
-        result == CURLE_WRITE_ERROR && (transfer.refusedStatus || transfer.response.limitReached);
+        result == CURLE_WRITE_ERROR &&
+        (transfer.refusedStatus || transfer.response.limitReached || transfer.response.sinkRefused);
     if (result != CURLE_OK && !stoppedByUs) {
         return fail(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
     }

@@ -1,7 +1,15 @@
 // Help > Check for Signed Updates… as far as it goes without a server.
 #include "app/commands/updates.h"
 
+#include <filesystem>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "editor_fixture.h"
+#include "support/temp_dir.h"
 
 namespace quillet::test {
 namespace {
@@ -66,6 +74,65 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     dialogs->cancelFile();
     EXPECT_TRUE(dialogs->empty());
     EXPECT_EQ(session->tasks().count(), tasks);
+}
+
+// A server that takes the connection and never answers: a download to it waits.
+class SilentServer {
+  public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no listening socket";
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string url(std::string_view path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Check for Signed Updates during a download asks whether to stop it; No (the safe answer)
+// keeps it going, Yes stops it and leaves nothing where it was to be saved.
+TEST_F(UpdatesWithKey, ADownloadInProgressCanBeStoppedAndNothingIsLeft) {
+    startWithUrl("https://example.org/updates/latest.toml");
+    const SilentServer server;
+    update::Manifest manifest;
+    manifest.Version = "0.4.0";
+    const update::Artifact artifact{server.url("/quillet-0.4.0.tar.gz"), std::string(64, 'a')};
+    session->updates().offerDownload(manifest, artifact);
+    dialogs->answer(true);
+    const std::string destination = folder.file("quillet-0.4.0.tar.gz");
+    dialogs->answerFile(destination);
+    EXPECT_EQ(status(), QString::fromUtf8("Downloading and verifying signed update\u2026"));
+
+    session->updates().check();
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->front().title, "Signed updates");
+    EXPECT_EQ(dialogs->front().message, "An update is being downloaded. Stop the download?");
+    EXPECT_EQ(dialogs->front().safe, app::SafeAnswer::No);
+    dialogs->answer(false);
+    session->updates().check();
+    ASSERT_EQ(dialogs->count(), 1u);
+    dialogs->answer(true);
+    ASSERT_TRUE(waitFor([&] { return status() == "Update download cancelled"; }));
+    EXPECT_TRUE(dialogs->empty());
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(test::countEntriesWithPrefix(folder.path(), ".quillet-save-"), 0);
+
+    // With no download left, the command checks again.
+    session->updates().check();
+    EXPECT_EQ(status(), QString::fromUtf8("Checking signed update manifest\u2026"));
 }
 
 TEST(UpdateKey, TheBuildWithoutAKeyHasNone) {

@@ -2,6 +2,10 @@
 // test run. Nothing here leaves the machine.
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <stop_token>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -91,7 +95,7 @@ class Network : public ::testing::Test {
     static Freshness fresh() { return {.now = test::sampleNow(), .newestPublishedAt = {}}; }
 
     NetworkOptions trusted() const {
-        return {.testOnlyCaFile = certificates_->caFile(), .stop = {}};
+        return {.testOnlyCaFile = certificates_->caFile(), .stop = {}, .progress = {}};
     }
 
     // A signed manifest whose package for this platform is /package on the server.
@@ -384,9 +388,9 @@ TEST_F(Network, AnEditorTrustingTwoKeysTakesEitherAndNamesAThird) {
 TEST_F(Network, AnUntrustedCertificateIsRefused) {
     serveText("/manifest", signedManifest(std::string(64, 'e')));
     server_.start();
-    const Result<Fetched> fetched =
-        Fetch(secondsFromNow(20), server_.url("/manifest"), trustedKeys(), fresh(),
-              NetworkOptions{.testOnlyCaFile = certificates_->otherCaFile(), .stop = {}});
+    const Result<Fetched> fetched = Fetch(
+        secondsFromNow(20), server_.url("/manifest"), trustedKeys(), fresh(),
+        NetworkOptions{.testOnlyCaFile = certificates_->otherCaFile(), .stop = {}, .progress = {}});
     ASSERT_FALSE(fetched);
     EXPECT_NE(fetched.error().message.find("certificate"), std::string::npos)
         << fetched.error().message;
@@ -464,6 +468,114 @@ TEST_F(Network, ADeadlineDuringTheBodyWritesNothing) {
     EXPECT_NE(result.error().message.find("timed out"), std::string::npos)
         << result.error().message;
     EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST_F(Network, TheSignedSizeBoundsTheDownloadAndMustBeMet) {
+    const std::string package(1000, 'p');
+    serveText("/package", package);
+    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                return sink.write(patternChunk().data(), patternChunk().size());
+            });
+    });
+    server_.start();
+    const std::string sha = sha256Of(package);
+    const struct {
+        std::string path;
+        std::optional<uint64_t> size;
+        std::string refusal;  // empty: written
+    } cases[] = {
+        {"/package", 1000, ""},
+        {"/package", std::nullopt, ""},
+        {"/package", 999, "update package is larger than its signed size"},
+        {"/package", 1001, "update package is smaller than its signed size"},
+        {"/package", 0, "update package is larger than its signed size"},
+        {"/endless", 1 << 20, "update package is larger than its signed size"},
+    };
+    for (const auto& [path, size, refusal] : cases) {
+        const std::string destination = folder_.file("q.tar.gz");
+        test::writeAll(destination, "the user's own file");
+        const Status result = DownloadVerified(secondsFromNow(20), {server_.url(path), sha, size},
+                                               destination, trusted());
+        const std::string label = path + " signed as " + (size ? std::to_string(*size) : "unsized");
+        if (refusal.empty()) {
+            ASSERT_TRUE(result) << label << ": " << result.error().message;
+            EXPECT_EQ(test::readAll(destination), package) << label;
+        } else {
+            ASSERT_FALSE(result) << label;
+            EXPECT_EQ(result.error().message, refusal) << label;
+            EXPECT_EQ(test::readAll(destination), "the user's own file") << label;
+        }
+        EXPECT_EQ(test::countEntriesWithPrefix(folder_.path(), ".quillet-save-"), 0) << label;
+    }
+}
+
+// Resident memory now and at its peak, in KiB, from /proc/self/status.
+std::pair<long, long> residentKiB() {
+    std::ifstream status("/proc/self/status");
+    long now = -1;
+    long peak = -1;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) now = std::stol(line.substr(6));
+        if (line.starts_with("VmHWM:")) peak = std::stol(line.substr(6));
+    }
+    return {now, peak};
+}
+
+// A server that never stops sending gets the cap and a byte, streamed through a file: the
+// client's memory does not grow with it.
+TEST_F(Network, AnEndlessServerIsCutOffAtTheCapWithMemoryFlat) {
+    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                return sink.write(patternChunk().data(), patternChunk().size());
+            });
+    });
+    server_.start();
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to what is resident now
+    const auto [before, peakBefore] = residentKiB();
+    uint64_t lastReported = 0;
+    NetworkOptions options = trusted();
+    options.progress = [&](uint64_t received, uint64_t) { lastReported = received; };
+    const std::string destination = folder_.file("endless");
+    const Status result = DownloadVerified(
+        secondsFromNow(120), {server_.url("/endless"), std::string(64, 'a')}, destination, options);
+    const auto [after, peak] = residentKiB();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "update package is too large");
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(test::countEntriesWithPrefix(folder_.path(), ".quillet-save-"), 0);
+    EXPECT_GT(lastReported, kMaxPackageSize / 2);
+    // The server's side of the exchange lives in this process too, a chunk at a time.
+    std::cout << "resident before " << before << " KiB (peak " << peakBefore << "), peak during "
+              << peak << " KiB, after " << after << " KiB\n";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (Sanitizers keep freed memory aside for a while, so they would see growth here.)
+    EXPECT_LT(peak - before, 16 * 1024) << "KiB more at the peak than before";
+#endif
+}
+
+TEST_F(Network, AStoppedDownloadLeavesNothing) {
+    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                return sink.write(patternChunk().data(), patternChunk().size());
+            });
+    });
+    server_.start();
+    std::stop_source stop;
+    NetworkOptions options = trusted();
+    options.stop = stop.get_token();
+    options.progress = [&](uint64_t received, uint64_t) {
+        if (received > 8 * kPatternChunk) stop.request_stop();
+    };
+    const std::string destination = folder_.file("stopped");
+    const Status result = DownloadVerified(
+        secondsFromNow(60), {server_.url("/endless"), std::string(64, 'a')}, destination, options);
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(test::countEntriesWithPrefix(folder_.path(), ".quillet-save-"), 0);
 }
 
 }  // namespace

@@ -15,17 +15,50 @@ namespace {
 
 constexpr auto kCheckDeadline = std::chrono::seconds(20);
 constexpr auto kDownloadDeadline = std::chrono::seconds(300);
+// The status line follows a download at most this often.
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+
+QString downloadStatus(uint64_t received, uint64_t total) {
+    const auto mib = [](uint64_t bytes) {
+        return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+    };
+    QString text =
+        QString::fromUtf8("Downloading and verifying signed update\u2026 ") + mib(received);
+    if (total > 0) text += " of " + mib(total);
+    return text + " MiB";
+}
 
 }  // namespace
 
 void Updates::startDownload(const update::Artifact& artifact, const std::string& path) {
     status_.set(QString::fromUtf8("Downloading and verifying signed update\u2026"));
-    tasks_.start([this, artifact, path](std::stop_token stop) {
-        const Status result =
-            update::DownloadVerified(std::chrono::steady_clock::now() + kDownloadDeadline, artifact,
-                                     path, {.testOnlyCaFile = {}, .stop = stop});
-        if (stop.stop_requested()) return;
-        ui_.post([this, result] {
+    auto cancel = std::make_shared<std::stop_source>();
+    download_ = cancel;
+    tasks_.start([this, artifact, path, cancel](std::stop_token closing) {
+        // The transfer stops when the editor closes or the user cancels.
+        std::stop_source stop;
+        const std::stop_callback onClosing(closing, [&stop] { stop.request_stop(); });
+        const std::stop_callback onCancel(cancel->get_token(), [&stop] { stop.request_stop(); });
+        auto shown = std::chrono::steady_clock::time_point();
+        const auto progress = [&](uint64_t received, uint64_t announced) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown < kProgressInterval) return;
+            shown = now;
+            const uint64_t total = artifact.Size.value_or(announced);
+            ui_.post([this, cancel, received, total] {
+                if (download_ == cancel) status_.set(downloadStatus(received, total));
+            });
+        };
+        const Status result = update::DownloadVerified(
+            std::chrono::steady_clock::now() + kDownloadDeadline, artifact, path,
+            {.testOnlyCaFile = {}, .stop = stop.get_token(), .progress = progress});
+        if (closing.stop_requested()) return;
+        ui_.post([this, result, cancel] {
+            if (download_ == cancel) download_.reset();
+            if (cancel->stop_requested()) {
+                status_.set(QString("Update download cancelled"));
+                return;
+            }
             if (!result) {
                 status_.set(QString("Update download failed"));
                 dialogs_.error(result.error());
@@ -48,6 +81,13 @@ std::vector<std::string> parseUpdateKeys() {
 }
 
 void Updates::check() {
+    if (download_) {
+        dialogs_.confirm("Signed updates", "An update is being downloaded. Stop the download?",
+                         SafeAnswer::No, [download = download_](bool yes) {
+                             if (yes) download->request_stop();
+                         });
+        return;
+    }
     if (keys_.empty()) {
         dialogs_.information(
             "Signed updates",
@@ -69,7 +109,7 @@ void Updates::check() {
         const Result<update::Fetched> fetched = update::Fetch(
             std::chrono::steady_clock::now() + kCheckDeadline, address, keys_,
             {.now = now, .newestPublishedAt = update::ReadNewestPublished(freshnessPath)},
-            {.testOnlyCaFile = {}, .stop = stop});
+            {.testOnlyCaFile = {}, .stop = stop, .progress = {}});
         // Failing to keep the time only weakens the next check's replay test; the manifest
         // itself was verified.
         if (fetched)

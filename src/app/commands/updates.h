@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ class Updates {
           tasks_(tasks),
           ui_(ui) {}
 
+    // Checks for a newer release; while a download runs, offers to stop it instead.
     void check();
 
     // Offers a verified newer release and downloads it where the user chooses.
@@ -38,6 +41,8 @@ class Updates {
     void startDownload(const update::Artifact& artifact, const std::string& path);
 
     const std::vector<std::string> keys_;
+    // Stops the download in progress; null when none is.
+    std::shared_ptr<std::stop_source> download_;
     const Settings& settings_;
     Dialogs& dialogs_;
     StatusMessage& status_;
