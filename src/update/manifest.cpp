@@ -105,6 +105,11 @@ Result<Manifest> Decode(std::string_view text) {
     }
 
     for (const auto& [key, value] : *table) {
+        // A reader that took a carriage return in a key for a line break would read
+        // another manifest; the key is not shown, since it is not text.
+        if (holdsControlCharacter(key)) {
+            return fail("update manifest has a field name with a control character");
+        }
         if (holdsControlCharacter(value)) {
             return fail("update manifest field " + key + " holds a control character");
         }

@@ -211,6 +211,8 @@ TEST(Decode, RefusesAControlCharacterInAnyValue) {
     EXPECT_EQ(decodeError("version = \"0.4.0\\n\"\npublished_at = \"2025-03-01T09:30:00Z\"\n"
                           "signature = \"x\"\n"),
               "update manifest field version holds a control character");
+    EXPECT_EQ(decodeError(base + "no\ttes = \"x\"\n"),
+              "update manifest has a field name with a control character");
     // Beyond the controls, any character is text.
     EXPECT_EQ(decodeError(base + "notes = \"caf\u00e9 \\u00A0 \\u2028\"\n"), "(decoded)");
 }
