@@ -115,6 +115,16 @@ class Network : public ::testing::Test {
             });
     }
 
+    // A body that never ends, a MiB at a time.
+    void serveEndless(const std::string& path) {
+        server_.routes().Get(path, [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                    return sink.write(patternChunk().data(), patternChunk().size());
+                });
+        });
+    }
+
     static inline TestCertificates* certificates_ = nullptr;
     TestSigner signer_;
     LocalHttpsServer server_{*certificates_};
@@ -473,12 +483,7 @@ TEST_F(Network, ADeadlineDuringTheBodyWritesNothing) {
 TEST_F(Network, TheSignedSizeBoundsTheDownloadAndMustBeMet) {
     const std::string package(1000, 'p');
     serveText("/package", package);
-    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider(
-            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                return sink.write(patternChunk().data(), patternChunk().size());
-            });
-    });
+    serveEndless("/endless");
     server_.start();
     const std::string sha = sha256Of(package);
     const struct {
@@ -526,12 +531,7 @@ std::pair<long, long> residentKiB() {
 // A server that never stops sending gets the cap and a byte, streamed through a file: the
 // client's memory does not grow with it.
 TEST_F(Network, AnEndlessServerIsCutOffAtTheCapWithMemoryFlat) {
-    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider(
-            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                return sink.write(patternChunk().data(), patternChunk().size());
-            });
-    });
+    serveEndless("/endless");
     server_.start();
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to what is resident now
     const auto [before, peakBefore] = residentKiB();
@@ -557,12 +557,7 @@ TEST_F(Network, AnEndlessServerIsCutOffAtTheCapWithMemoryFlat) {
 }
 
 TEST_F(Network, AStoppedDownloadLeavesNothing) {
-    server_.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider(
-            "application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                return sink.write(patternChunk().data(), patternChunk().size());
-            });
-    });
+    serveEndless("/endless");
     server_.start();
     std::stop_source stop;
     NetworkOptions options = trusted();
