@@ -63,6 +63,22 @@ std::string asciiLowerCase(std::string_view text) {
     return lower;
 }
 
+// The fields the first signature covers, in its order, with the SHA-256 values in lower
+// case as `lower` makes it.
+std::vector<std::pair<std::string, std::string>> firstSignatureFields(
+    const Manifest& manifest, std::string (*lower)(std::string_view)) {
+    const std::array<std::string, kPayloadKeys.size()> values = {
+        manifest.Version,         manifest.PublishedAt,
+        manifest.WindowsAMD64URL, lower(manifest.WindowsAMD64SHA256),
+        manifest.WindowsARM64URL, lower(manifest.WindowsARM64SHA256),
+        manifest.LinuxAMD64URL,   lower(manifest.LinuxAMD64SHA256),
+        manifest.LinuxARM64URL,   lower(manifest.LinuxARM64SHA256)};
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (size_t i = 0; i < values.size(); ++i)
+        fields.emplace_back(kPayloadKeys[i], values[i]);
+    return fields;
+}
+
 bool isSha256Text(std::string_view text) {
     if (text.size() != 64) return false;
     for (char c : text) {
@@ -137,40 +153,18 @@ Result<Manifest> Decode(std::string_view text) {
 }
 
 std::string Manifest::payload() const {
-    const std::array<std::pair<std::string_view, std::string>, 10> lines = {{
-        {"version=", Version},
-        {"published_at=", PublishedAt},
-        {"windows_amd64_url=", WindowsAMD64URL},
-        {"windows_amd64_sha256=", payloadLowerCase(WindowsAMD64SHA256)},
-        {"windows_arm64_url=", WindowsARM64URL},
-        {"windows_arm64_sha256=", payloadLowerCase(WindowsARM64SHA256)},
-        {"linux_amd64_url=", LinuxAMD64URL},
-        {"linux_amd64_sha256=", payloadLowerCase(LinuxAMD64SHA256)},
-        {"linux_arm64_url=", LinuxARM64URL},
-        {"linux_arm64_sha256=", payloadLowerCase(LinuxARM64SHA256)},
-    }};
     std::string text;
-    for (const auto& [key, value] : lines) {
+    for (const auto& [key, value] : firstSignatureFields(*this, payloadLowerCase)) {
         if (!text.empty()) text.push_back('\n');
-        text.append(key).append(value);
+        text.append(key).append("=").append(value);
     }
     return text;
 }
 
 std::string Manifest::signedText() const {
-    std::vector<std::pair<std::string, std::string>> fields = {
-        {"version", Version},
-        {"published_at", PublishedAt},
-        {"windows_amd64_url", WindowsAMD64URL},
-        {"windows_amd64_sha256", asciiLowerCase(WindowsAMD64SHA256)},
-        {"windows_arm64_url", WindowsARM64URL},
-        {"windows_arm64_sha256", asciiLowerCase(WindowsARM64SHA256)},
-        {"linux_amd64_url", LinuxAMD64URL},
-        {"linux_amd64_sha256", asciiLowerCase(LinuxAMD64SHA256)},
-        {"linux_arm64_url", LinuxARM64URL},
-        {"linux_arm64_sha256", asciiLowerCase(LinuxARM64SHA256)},
-        {"expires_at", ExpiresAt},
-    };
+    std::vector<std::pair<std::string, std::string>> fields =
+        firstSignatureFields(*this, asciiLowerCase);
+    fields.emplace_back("expires_at", ExpiresAt);
     // An empty value is the same as no field: neither is signed.
     std::erase_if(fields, [](const auto& field) { return field.second.empty(); });
     for (const auto& [platform, size] : Sizes)
