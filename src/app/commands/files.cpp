@@ -9,6 +9,7 @@
 #include "base/file_mode.h"
 #include "base/file_read.h"
 #include "base/file_status.h"
+#include "base/fs_path.h"
 #include "base/link_target.h"
 #include "base/paths.h"
 #include "base/utf8.h"
@@ -75,7 +76,7 @@ void Files::openFromCommandLine(std::string_view path) {
     std::string absolute = cleanPath(path);
     if (!isAbsolutePath(absolute)) {
         std::error_code error;
-        absolute = joinPath({std::filesystem::current_path(error).string(), absolute});
+        absolute = joinPath({utf8Path(std::filesystem::current_path(error)), absolute});
     }
     if (!isMissing(absolute)) {
         openPath(absolute);

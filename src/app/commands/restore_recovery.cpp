@@ -8,6 +8,7 @@
 #include "app/commands/disk_changes.h"
 #include "app/recovery/recovery_files.h"
 #include "atomicfile/atomic_file.h"
+#include "base/fs_path.h"
 
 namespace quillet::app {
 
@@ -102,7 +103,7 @@ void offerRecoveredDocuments(Workspace& workspace, Recovery& recovery, Dialogs& 
             // One flush of the folder for all: thousands of files go at once.
             std::error_code ignored;
             for (const OfferedFile& file : state->files)
-                std::filesystem::remove(file.path, ignored);
+                std::filesystem::remove(fsPath(file.path), ignored);
             (void)atomicfile::SyncFolder(state->recovery.folder());
             state->files.clear();
             if (state->then) state->then();

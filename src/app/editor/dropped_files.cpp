@@ -1,7 +1,8 @@
 #include "app/editor/dropped_files.h"
 
-#include <QFile>
 #include <QUrl>
+
+#include "app/editor/text_bytes.h"
 
 namespace quillet::app {
 
@@ -10,9 +11,8 @@ std::vector<std::string> droppedFiles(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasUrls()) return files;
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
-        // The path's bytes as the file system has them, whatever their encoding.
-        const QByteArray path = QFile::encodeName(url.toLocalFile());
-        if (!path.isEmpty()) files.emplace_back(path.constData(), static_cast<size_t>(path.size()));
+        std::string path = localPathBytes(url.toLocalFile());
+        if (!path.empty()) files.push_back(std::move(path));
     }
     return files;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -15,6 +17,18 @@ inline std::string utf8Bytes(const QString& text) {
 
 inline QString fromUtf8Bytes(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A path Qt hands over (a dialog's choice, a drop) as the editor's path bytes: on POSIX
+// the bytes the file system has, whatever their encoding; on Windows UTF-8 with '\\', where
+// Qt writes '/' and QFile::encodeName would give the ANSI code page.
+inline std::string localPathBytes(const QString& path) {
+#ifdef _WIN32
+    return utf8Bytes(QDir::toNativeSeparators(path));
+#else
+    const QByteArray bytes = QFile::encodeName(path);
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+#endif
 }
 
 // A file name as the label of a button or menu item: "&" would make the next letter an

@@ -9,6 +9,7 @@
 
 #include "app/model/document.h"
 #include "base/file_status.h"
+#include "base/fs_path.h"
 #include "base/paths.h"
 
 namespace quillet::app {
@@ -23,12 +24,6 @@ constexpr std::string_view kClaimLock = "claim.lock";
 // files: well under a second for 10,000 recovery files.
 constexpr auto kClaimWait = std::chrono::seconds(5);
 constexpr auto kClaimRetry = std::chrono::milliseconds(20);
-
-// Paths are UTF-8 throughout the editor; the standard library takes them as such only
-// through char8_t.
-std::filesystem::path fsPath(const std::string& path) {
-    return {std::u8string(path.begin(), path.end())};
-}
 
 std::string runningMarkName(std::string_view editor) {
     return std::string(kRunningPrefix) + std::string(editor) + std::string(kLockSuffix);
@@ -102,7 +97,7 @@ std::vector<RecoveryOwnership::Claimed> RecoveryOwnership::claimUnowned(
     std::error_code error;
     for (std::filesystem::directory_iterator it(fsPath(folder_), error), end; !error && it != end;
          it.increment(error)) {
-        if (auto owner = parseOwnerName(it->path().filename().string()))
+        if (auto owner = parseOwnerName(utf8Path(it->path().filename())))
             owners[owner->id].push_back(std::move(owner->editor));
     }
     if (error) return claimed;

@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "base/file_read.h"
 #include "base/file_status.h"
+#include "base/fs_path.h"
 #include "base/paths.h"
 #include "base/private_folder.h"
 
@@ -68,9 +69,9 @@ void removeInterruptedWrites(const std::string& folder, const LockFile* ownMark)
     std::vector<std::string> marks;
     std::vector<std::string> interrupted;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(fsPath(folder), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8Path(it->path().filename());
         const std::string path = joinPath({folder, name});
         if (isRunningMarkName(name)) {
             if (ownMark == nullptr || path != ownMark->path()) marks.push_back(path);
@@ -104,9 +105,9 @@ std::vector<OfferedFile> unownedRecoveryFiles(const std::string& folder,
                                               const RecoveryOwnership& ownership) {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(fsPath(folder), error), end; !error && it != end;
          it.increment(error)) {
-        std::string name = it->path().filename().string();
+        std::string name = utf8Path(it->path().filename());
         if (name.ends_with(kSuffix)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());

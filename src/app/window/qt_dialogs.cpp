@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/editor/text_bytes.h"
 #include "app/window/app_icon.h"
 
 namespace quillet::app {
@@ -72,8 +73,7 @@ void showFileDialog(QFileDialog* dialog, FileAnswer answer) {
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
         FileChoice choice;
         if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-            const QByteArray path = QFile::encodeName(dialog->selectedFiles().front());
-            choice.path.assign(path.constData(), static_cast<size_t>(path.size()));
+            choice.path = localPathBytes(dialog->selectedFiles().front());
         }
         answer(choice);
     });
