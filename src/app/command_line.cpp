@@ -43,8 +43,14 @@ struct Parser {
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     QStringList texts;
-    for (const std::string& argument : arguments)
-        texts << QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+    for (const std::string& argument : arguments) {
+        const auto size = static_cast<qsizetype>(argument.size());
+#ifdef _WIN32
+        texts << QString::fromUtf8(argument.data(), size);  // see programArguments()
+#else
+        texts << QString::fromLocal8Bit(argument.data(), size);
+#endif
+    }
     Parser parsed;
     if (!parsed.parser.parse(texts)) {
         return {{}, kUsageStatus, "quillet: " + parsed.parser.errorText() + "\n" + parsed.usage()};

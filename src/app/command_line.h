@@ -16,8 +16,8 @@ struct CommandLine {
     QString message;
 };
 
-// Reads the arguments as the program got them, its name first. File names come back as
-// the same bytes, whatever their encoding. Qt's own options (-style, -platform…) count as
+// Reads the arguments as programArguments() gives them, its name first. File names come
+// back as the same bytes, whatever their encoding. Qt's own options (-style, -platform…) count as
 // wrong unless QApplication has taken them out already.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 

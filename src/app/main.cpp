@@ -4,26 +4,32 @@
 #include <QApplication>
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/program_arguments.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
     using quillet::app::readCommandLine;
-    if (const auto early = readCommandLine({argv, argv + argc}); early.exitStatus == 0)
+    const std::vector<std::string> given = quillet::app::programArguments(argc, argv);
+    if (const auto early = readCommandLine(given); early.exitStatus == 0)
         return quillet::app::printCommandLineMessage(early);
     // Qt takes its own options (-style, -reverse…) from whatever it is given, so it is given
     // only what stands before "--": what follows are file names.
-    char** const dashes = std::find_if(
-        argv + 1, argv + argc, [](const char* arg) { return std::string_view(arg) == "--"; });
-    const std::vector<std::string> afterOptions(dashes, argv + argc);  // "--" and the files
-    int qtArgc = static_cast<int>(dashes - argv);
+    const auto dashes = std::find(given.begin() + std::min(argc, 1), given.end(), "--");
+    int qtArgc = static_cast<int>(dashes - given.begin());
+    const std::vector<char*> beforeQt(argv, argv + qtArgc);
     QApplication application(qtArgc, argv);
-    // QApplication has taken its own options out of the arguments before "--".
-    std::vector<std::string> arguments(argv, argv + qtArgc);
-    arguments.insert(arguments.end(), afterOptions.begin(), afterOptions.end());
+    // QApplication has taken its own options out of argv, moving the rest down; the pointers
+    // left say which of the given arguments remain.
+    std::vector<std::string> arguments;
+    for (int i = 0; i < qtArgc; ++i) {
+        const auto kept = std::find(beforeQt.begin(), beforeQt.end(), argv[i]);
+        if (kept != beforeQt.end())
+            arguments.push_back(given[static_cast<std::size_t>(kept - beforeQt.begin())]);
+    }
+    arguments.insert(arguments.end(), dashes, given.end());
     const auto command = readCommandLine(arguments);
     if (command.exitStatus) return quillet::app::printCommandLineMessage(command);
     std::unique_ptr<quillet::app::Session> session = quillet::app::startFromSettings(command.files);

@@ -1,0 +1,9 @@
+#include "app/program_arguments.h"
+
+namespace quillet::app {
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
+}  // namespace quillet::app
