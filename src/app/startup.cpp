@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/commands/updates.h"
+#include "base/fs_path.h"
 #include "base/paths.h"
 #include "build_settings.h"
 #include "uitheme/theme.h"
@@ -12,8 +13,14 @@ namespace quillet::app {
 
 std::string settingsPath() {
     if (const Result<std::string> path = config::Path()) return *path;
+#ifdef _WIN32
+    // GetTempPathW: %TMP%, %TEMP% or the user's profile, as UTF-16.
+    std::error_code error;
+    const std::string folder = utf8Path(std::filesystem::temp_directory_path(error));
+#else
     const char* temporary = std::getenv("TMPDIR");
     const std::string folder = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+#endif
     return joinPath({folder, "Quillet", "config.toml"});
 }
 

@@ -7,8 +7,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "app/commands/tabs.h"
 #include "editor_fixture.h"
@@ -57,6 +59,7 @@ TEST_F(Files, RecentFilesSelectAnOpenTabAndReportMissingFiles) {
               QString::fromUtf8("Open " + folder.file("gone.txt") + ": No such file or directory"));
 }
 
+#ifndef _WIN32  // FIFOs, devices and sparse files
 // Each is refused before anything is allocated or waited for: a 40 GiB sparse file, a
 // FIFO (opening it would wait for a writer), a device that never ends, a folder.
 TEST_F(Files, WhatCantBeADocumentIsRefusedWithAnError) {
@@ -79,6 +82,7 @@ TEST_F(Files, WhatCantBeADocumentIsRefusedWithAnError) {
         EXPECT_TRUE(activeTab().path().empty());
     }
 }
+#endif  // POSIX
 
 // Runs File > Save As… choosing `folderPath` and typing `name`.
 void saveAsThrough(EditorTest& test, ScriptedDialogs& dialogs, app::Session& session,
@@ -126,6 +130,7 @@ TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
     EXPECT_EQ(suggested, "notes.txt");
 }
 
+#ifndef _WIN32  // a mode of 0640
 TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
     writeAll(folder.file("theirs.txt"), "theirs");
     ::chmod(folder.file("theirs.txt").c_str(), 0640);
@@ -150,7 +155,9 @@ TEST_F(Files, SaveAsOverAnotherFileAsksAndKeepsItsMode) {
     session->files().save();
     EXPECT_TRUE(dialogs->empty());
 }
+#endif  // POSIX
 
+#ifndef _WIN32  // symbolic links, which Windows gives only to administrators
 // Each case lays links in a fresh folder T: `save` is the path saved to, `lands` the file
 // the kernel reaches through it. A decoy doc.txt in T (where lexical cleaning of the
 // "../" case lands) and real/doc.txt must keep their bytes unless they are the target.
@@ -212,6 +219,7 @@ TEST_F(Files, ALinkLoopIsReportedAndTheTabStaysDirty) {
                                          ": Too many levels of symbolic links");
     EXPECT_TRUE(activeTab().isModified());
 }
+#endif  // POSIX
 
 TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {
     ::mkdir(folder.file("gone").c_str(), 0755);
@@ -346,8 +354,9 @@ TEST_F(Files, ACleanTabFollowsItsFileWhenTheWindowIsActivatedAndAnEditedOneWaits
 }
 
 // Another program truncates one file, deletes another and leaves two it can't be read
-// from: the truncated text comes back with Undo, the deleted file's tab keeps its text as
-// unsaved changes and asks before closing, and both failures show at once.
+// from (FIFOs, or folders where there are none): the truncated text comes back with Undo, the
+// deleted file's tab keeps its text as unsaved changes and asks before closing, and both failures
+// show at once.
 TEST_F(Files, WhatOtherProgramsDoToCleanTabsLosesNoText) {
     const std::string truncated = folder.file("truncated.txt");
     const std::string deleted = folder.file("deleted.txt");
@@ -362,7 +371,11 @@ TEST_F(Files, WhatOtherProgramsDoToCleanTabsLosesNoText) {
     std::filesystem::remove(deleted);
     for (const std::string& path : {fifoA, fifoB}) {
         std::filesystem::remove(path);
+#ifdef _WIN32
+        std::filesystem::create_directory(path);
+#else
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
     }
 
     emit session->window().activated();
@@ -398,6 +411,7 @@ TEST_F(Files, WhatOtherProgramsDoToCleanTabsLosesNoText) {
     EXPECT_EQ(title(), QString::fromUtf8("deleted.txt \u2014 Quillet"));
 }
 
+#ifndef _WIN32  // another user's files, hard links, modes
 // A save puts a new file in the old one's place; what protected the old one would not carry
 // over, so the user is asked, told which, and No leaves file and tab as they are.
 TEST_F(Files, SavingOverAProtectedFileAsksFirst) {
@@ -458,6 +472,7 @@ TEST_F(Files, SavingOverAProtectedFileAsksFirst) {
     EXPECT_EQ(readAll(folder.file("all three.txt")), "mine theirs");
     EXPECT_FALSE(activeTab().isModified());
 }
+#endif  // POSIX
 
 }  // namespace
 }  // namespace quillet::test

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "app/commands/files.h"
 #include "app/commands/tabs.h"
@@ -182,6 +184,7 @@ TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
     const std::string file = recoveryFile(activeTab());
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst"; }));
 
+#ifndef _WIN32
     // The file becomes a link to itself: examining it fails with ELOOP. It is no snapshot
     // of ours, so the next tick writes the snapshot over it.
     std::filesystem::remove(file);
@@ -191,12 +194,15 @@ TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
         return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }));
     EXPECT_EQ(readAll(file), "path=\nfirst");
+#endif
 
     // The whole folder goes: it is made again, private, and the snapshot written.
     std::filesystem::remove_all(recoveryFolder());
     type(" second");
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst second"; }));
+#ifndef _WIN32
     EXPECT_EQ(permissionBits(recoveryFolder()), 0700u);
+#endif
 }
 
 TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
@@ -342,6 +348,7 @@ TEST_F(Restore, YesReopensEachFileAsADirtyTab) {
     EXPECT_EQ(readAll(folder.file("Quillet/recovery/aaaa.recovery")), "path=\nhello");
 }
 
+#ifndef _WIN32  // links, FIFOs, devices and sparse files
 // A link, a FIFO or a device under a recovery name is no snapshot of ours: it is neither
 // offered nor read (a FIFO would block start-up, /dev/zero never end). A file larger than
 // any snapshot the editor writes is offered but kept, not loaded.
@@ -370,6 +377,7 @@ TEST_F(Restore, OnlyRegularFilesWithinTheLimitAreLoadedAndNothingElseIsTouched) 
     EXPECT_TRUE(::lstat((dir + "/loop.recovery").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
     EXPECT_TRUE(::lstat((dir + "/fifo.recovery").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
+#endif  // POSIX
 
 TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     const std::string dir = folder.file("Quillet/recovery");
@@ -398,10 +406,12 @@ TEST_F(Restore, FilesOfARunningEditorAreNeitherOfferedNorDeleted) {
     EXPECT_TRUE(app::RecoveryOwnership::start(dir)->claimUnowned({"live"}).empty());  // ours now
 }
 
+#ifndef _WIN32
 size_t openDescriptors() {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                                              std::filesystem::directory_iterator()));
 }
+#endif
 
 // However many recovery files an editor owns, it holds one descriptor: its running mark.
 // An ended editor's claims are taken over, a running one's never.
@@ -410,12 +420,16 @@ TEST(RecoveryOwnership, ClaimsHoldNoDescriptorsAndLastAsLongAsTheirEditor) {
     std::vector<std::string> ids;
     for (int i = 0; i < 2000; ++i)
         ids.push_back("doc" + std::to_string(i));
+#ifndef _WIN32
     const size_t before = openDescriptors();
+#endif
     const auto first = app::RecoveryOwnership::start(dir.path());
     ASSERT_TRUE(first);
     const std::vector<app::RecoveryOwnership::Claimed> claimed = first->claimUnowned(ids);
     EXPECT_EQ(claimed.size(), ids.size());
+#ifndef _WIN32
     EXPECT_EQ(openDescriptors(), before + 1);
+#endif
 
     const auto second = app::RecoveryOwnership::start(dir.path());
     EXPECT_TRUE(second->claimUnowned(ids).empty());
@@ -431,6 +445,7 @@ TEST(RecoveryOwnership, ClaimsHoldNoDescriptorsAndLastAsLongAsTheirEditor) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.killed.owner")));
 }
 
+#ifndef _WIN32  // modes and owners
 TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
     const std::string dir = folder.file("Quillet/recovery");
     std::filesystem::create_directories(dir);
@@ -460,6 +475,7 @@ TEST_F(Restore, TheFolderIsMadePrivateAndRefusedWhenSomeoneElseOwnsIt) {
               1);
     EXPECT_EQ(permissionBits(dir), 0755u);
 }
+#endif  // POSIX
 
 // A snapshot older than its file (the file saved after it, the snapshot's removal lost in
 // a power cut): the restored tab says so and Save asks before the older text goes over the

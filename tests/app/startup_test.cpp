@@ -3,12 +3,23 @@
 
 #include <cstdlib>
 
+#include "base/paths.h"
 #include "editor_fixture.h"
 #include "support/scoped_env.h"
 
 namespace quillet::test {
 namespace {
 
+#ifdef _WIN32
+TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
+    const ScopedEnv appData("APPDATA", nullptr);
+    const std::string path = app::settingsPath();
+    EXPECT_TRUE(isAbsolutePath(path)) << path;
+    EXPECT_TRUE(path.ends_with("\\Quillet\\config.toml")) << path;
+    const ScopedEnv config("APPDATA", "C:\\Users\\u\\AppData\\Roaming");
+    EXPECT_EQ(app::settingsPath(), "C:\\Users\\u\\AppData\\Roaming\\Quillet\\config.toml");
+}
+#else
 TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
     const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
     const ScopedEnv home("HOME", nullptr);
@@ -23,6 +34,7 @@ TEST(SettingsPath, FallsBackToTheTemporaryFolder) {
     const ScopedEnv config("XDG_CONFIG_HOME", "/home/u/conf");
     EXPECT_EQ(app::settingsPath(), "/home/u/conf/Quillet/config.toml");
 }
+#endif
 
 using Settings = EditorTest;
 

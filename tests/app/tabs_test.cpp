@@ -27,7 +27,9 @@ TEST_F(Tabs, AFirstStartShowsOneUntitledTab) {
     EXPECT_EQ(session->window().size(),
               QSize(std::min(1050, free.width() * 9 / 10), std::min(720, free.height() * 9 / 10)));
     EXPECT_LE((session->window().geometry().center() - free.center()).manhattanLength(), 2);
+#ifndef _WIN32
     EXPECT_EQ(permissionBits(folder.file("Quillet/recovery")), 0700u & ~currentUmask());
+#endif
     EXPECT_TRUE(dialogs->empty());
 }
 

@@ -1,13 +1,12 @@
 // The editor's tests run on Qt's offscreen platform, with one application object.
 #include <QApplication>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "app/editor/editor_accessibility.h"
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // As the program does before it makes any editor; tests make editors of their own too.
     quillet::app::installEditorAccessibility();

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "editor_fixture.h"
 #include "support/temp_dir.h"
@@ -76,6 +78,7 @@ TEST_F(UpdatesWithKey, AnOfferDeclinedOrCancelledDownloadsNothing) {
     EXPECT_EQ(session->tasks().count(), tasks);
 }
 
+#ifndef _WIN32  // BSD sockets
 // A server that takes the connection and never answers: a download to it waits.
 class SilentServer {
   public:
@@ -134,6 +137,7 @@ TEST_F(UpdatesWithKey, ADownloadInProgressCanBeStoppedAndNothingIsLeft) {
     session->updates().check();
     EXPECT_EQ(status(), QString::fromUtf8("Checking signed update manifest\u2026"));
 }
+#endif  // POSIX
 
 TEST(UpdateKey, TheBuildWithoutAKeyHasNone) {
     EXPECT_TRUE(app::parseUpdateKeys().empty());
