@@ -14,6 +14,7 @@
 
 #include "app/commands/tabs.h"
 #include "editor_fixture.h"
+#include "support/system_words.h"
 
 namespace quillet::test {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(Files, RecentFilesSelectAnOpenTabAndReportMissingFiles) {
     ASSERT_EQ(dialogs->count(), 1u);
     EXPECT_EQ(dialogs->front().title, "Error");
     EXPECT_EQ(dialogs->front().message,
-              QString::fromUtf8("Open " + folder.file("gone.txt") + ": No such file or directory"));
+              QString::fromUtf8("Open " + folder.file("gone.txt") + ": " + missingFileWords()));
 }
 
 #ifndef _WIN32  // FIFOs, devices and sparse files
@@ -109,8 +110,15 @@ TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
     dialogs->answer(false);
 
     QString suggested;
-    for (const QString& bad : {QString(""), QString("   "), QString("a/b"), QString("dir/"),
-                               QString("."), QString(".."), QString("/")}) {
+    QStringList bads = {"", "   ", "a/b", "dir/", ".", "..", "/"};
+#ifdef _WIN32
+    bads << "a\\b"
+         << "notes.txt:hidden"
+         << "C:notes.txt"
+         << "what?.txt"
+         << "a*.txt";
+#endif
+    for (const QString& bad : bads) {
         saveAsThrough(*this, *dialogs, *session, folder.path(), bad, &suggested);
         EXPECT_EQ(suggested, "untitled.txt");
         ASSERT_EQ(dialogs->count(), 1u) << bad.toStdString();
@@ -119,7 +127,9 @@ TEST_F(Files, SaveAsSuggestsANameAndRefusesFolderSteps) {
     saveAsThrough(*this, *dialogs, *session, folder.path(), "  notes.txt  ");
     EXPECT_TRUE(dialogs->empty());
     EXPECT_EQ(readAll(folder.file("notes.txt")), "hello");
+#ifndef _WIN32
     EXPECT_EQ(permissionBits(folder.file("notes.txt")), 0644u);
+#endif
     EXPECT_FALSE(activeTab().isModified());
     EXPECT_EQ(tabLabels(), QStringList{"[notes.txt]"});
     EXPECT_EQ(status(), QString::fromUtf8("Saved atomically: " + folder.file("notes.txt")));
@@ -222,7 +232,7 @@ TEST_F(Files, ALinkLoopIsReportedAndTheTabStaysDirty) {
 #endif  // POSIX
 
 TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {
-    ::mkdir(folder.file("gone").c_str(), 0755);
+    std::filesystem::create_directory(folder.file("gone"));
     writeAll(folder.file("gone/doc.txt"), "old");
     session->files().openPath(folder.file("gone/doc.txt"));
     settle();
@@ -232,9 +242,15 @@ TEST_F(Files, AFailedWriteLeavesTheTabDirtyUnderItsOldPath) {
     writeAll(folder.file("gone"), "");
     session->files().save();
     ASSERT_EQ(dialogs->count(), 1u);
+#ifdef _WIN32
+    EXPECT_TRUE(dialogs->front().message.startsWith(
+        QString::fromUtf8("Atomic save failed: mkdir " + folder.file("gone") + ": ")))
+        << dialogs->front().message.toStdString();
+#else
     EXPECT_EQ(dialogs->front().message,
               QString::fromUtf8("Atomic save failed: mkdir " + folder.file("gone") +
                                 ": Not a directory"));
+#endif
     EXPECT_TRUE(activeTab().isModified());
     EXPECT_EQ(activeTab().path(), folder.file("gone/doc.txt"));
 }

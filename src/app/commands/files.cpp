@@ -21,6 +21,11 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 
 bool isPlainFileName(const std::string& name) {
+#ifdef _WIN32
+    // Windows refuses these in names, but for ':', which names a hidden stream of a file:
+    // "notes:old" would write text no folder listing shows.
+    if (name.find_first_of("<>:\"|?*") != std::string::npos) return false;
+#endif
     return !name.empty() && name == baseName(name) &&
            name.find(kPathSeparator) == std::string::npos && name != "." && name != "..";
 }
