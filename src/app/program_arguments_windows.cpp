@@ -1,7 +1,9 @@
+#include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <memory>
 
 #include <shellapi.h>
-#include <windows.h>
 
 #include "app/program_arguments.h"
 #include "base/windows_api.h"
