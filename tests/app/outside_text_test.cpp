@@ -17,7 +17,13 @@ namespace {
 using OutsideText = EditorTest;
 
 TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
+#ifdef _WIN32
+    // Windows allows no '*', '<' or '>' in a name; "[x]" would still be taken for the
+    // modified mark if it were "[*]".
+    const std::vector<std::string> names = {"R&D.txt", "draft[x].txt", "&Saved OK.txt"};
+#else
     const std::vector<std::string> names = {"R&D.txt", "draft[*].txt", "<h1>Saved OK.txt"};
+#endif
     for (const std::string& name : names) {
         writeAll(folder.file(name), "x");
         session->files().openPath(folder.file(name));
@@ -43,7 +49,9 @@ TEST_F(OutsideText, FileNamesShowAsWrittenInTabsTitleRecentFilesAndStatus) {
         shown << item->iconText();  // the label with access-key marks taken out
         EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
     }
-    EXPECT_EQ(shown, (QStringList{"<h1>Saved OK.txt", "draft[*].txt", "R&D.txt"}));
+    const QStringList newestFirst = {QString::fromUtf8(names[2]), QString::fromUtf8(names[1]),
+                                     QString::fromUtf8(names[0])};
+    EXPECT_EQ(shown, newestFirst);
 }
 
 // A long status never widens the window; it is elided instead.

@@ -19,6 +19,7 @@
 #include "app/recovery/recovery_files.h"
 #include "app/recovery/snapshot_writer.h"
 #include "base/base64.h"
+#include "base/fs_path.h"
 #include "base/lock_file.h"
 #include "editor_fixture.h"
 
@@ -35,6 +36,27 @@ class Recovery : public EditorTest {
     std::string recoveryFile(const app::Document& tab) { return session->recovery().filePath(tab); }
     std::string recoveryFolder() { return folder.file("Quillet/recovery"); }
 
+    // The disk refuses every snapshot of the open tabs. On POSIX the folder becomes a file,
+    // as good as full; on Windows, where the editor's running mark keeps the folder from
+    // going, a folder stands in each tab's recovery file's place.
+    void refuseSnapshots() {
+#ifdef _WIN32
+        for (const app::Document* tab : session->workspace().documents())
+            std::filesystem::create_directory(recoveryFile(*tab));
+#else
+        std::filesystem::remove_all(recoveryFolder());
+        writeAll(recoveryFolder(), "");
+#endif
+    }
+    void allowSnapshots() {
+#ifdef _WIN32
+        for (const app::Document* tab : session->workspace().documents())
+            std::filesystem::remove(recoveryFile(*tab));
+#else
+        std::filesystem::remove(recoveryFolder());
+#endif
+    }
+
     app::SnapshotWriter writer{folder.file("Quillet/recovery")};
 };
 
@@ -45,10 +67,12 @@ TEST_F(Recovery, AnEditedTabGetsAFileThatSavingRemoves) {
     type("hello");
     tick();
     EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\nhello");
+#ifndef _WIN32
     EXPECT_EQ(permissionBits(recoveryFile(activeTab())), 0600u);
+#endif
 
     const std::string path = folder.file("caf\xC3\xA9/notes.txt");
-    std::filesystem::create_directories(folder.file("caf\xC3\xA9"));
+    std::filesystem::create_directories(fsPath(folder.file("caf\xC3\xA9")));
     writeAll(path, "text");
     session->files().openPath(path);
     settle();
@@ -170,8 +194,9 @@ TEST_F(Recovery, TheAutosaveTaskWritesWithinItsPeriodAndStopsCleanly) {
                        std::chrono::milliseconds(50));
     type("background");
     const std::string file = recoveryFile(activeTab());
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); }));
-    EXPECT_EQ(readAll(file), "path=\nbackground");
+    // Waited for by its text: on Windows a file just moved into place may refuse to be
+    // opened until the writer has closed it.
+    ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nbackground"; }));
     type(" more");
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nbackground more"; }));
     session->tasks().stopAll();  // must not hang even though the UI thread is not running a loop
@@ -196,11 +221,11 @@ TEST_F(Recovery, TheAutosaveTaskLivesThroughALinkLoopAndAVanishedFolder) {
     EXPECT_EQ(readAll(file), "path=\nfirst");
 #endif
 
+#ifndef _WIN32  // where the editor's running mark keeps the folder from going
     // The whole folder goes: it is made again, private, and the snapshot written.
     std::filesystem::remove_all(recoveryFolder());
     type(" second");
     ASSERT_TRUE(waitFor([&] { return readAll(file) == "path=\nfirst second"; }));
-#ifndef _WIN32
     EXPECT_EQ(permissionBits(recoveryFolder()), 0700u);
 #endif
 }
@@ -218,12 +243,11 @@ TEST_F(Recovery, QuitWritesWhatWasTypedSinceTheLastTick) {
     EXPECT_EQ(readAll(recoveryFile(*session->workspace().documents()[1])), "path=\ntyped just now");
 }
 
-// The disk refuses every snapshot (here the folder is a file, as good as full): the window
-// says so for as long as it lasts, and Quit asks before the only copy goes.
+// The disk refuses every snapshot: the window says so for as long as it lasts, and Quit
+// asks before the only copy goes.
 TEST_F(Recovery, FailingSnapshotsAreShownAndQuitAsksBeforeLosingThem) {
     type("note");
-    std::filesystem::remove_all(recoveryFolder());
-    writeAll(recoveryFolder(), "");
+    refuseSnapshots();
     tick();
     const QString failing = "Crash recovery is failing for 1 tab(s): ";
     EXPECT_TRUE(notices().startsWith(failing)) << notices().toStdString();
@@ -242,7 +266,7 @@ TEST_F(Recovery, FailingSnapshotsAreShownAndQuitAsksBeforeLosingThem) {
     EXPECT_EQ(session->tasks().count(), 1u);  // stopped for the final pass, and started again
 
     // Room again: the next tick writes the snapshot, the notice goes and Quit asks nothing.
-    std::filesystem::remove(recoveryFolder());
+    allowSnapshots();
     tick();
     EXPECT_EQ(notices(), "");
     EXPECT_EQ(readAll(recoveryFile(activeTab())), "path=\nnote more");
@@ -256,8 +280,7 @@ TEST_F(Recovery, AFailureEndsWithItsTabsUnsavedChanges) {
     type("one");
     app::newDocument(session->workspace());
     type("two");
-    std::filesystem::remove_all(recoveryFolder());
-    writeAll(recoveryFolder(), "");
+    refuseSnapshots();
     tick();
     EXPECT_TRUE(notices().startsWith("Crash recovery is failing for 2 tab(s): "));
     app::closeTab(session->workspace(), *dialogs, 1);
@@ -272,7 +295,7 @@ TEST_F(Recovery, AFailureEndsWithItsTabsUnsavedChanges) {
 TEST_F(Recovery, EverySnapshotWrittenCanBeReadBack) {
     const std::string big = recoveryFolder() + "/big.recovery";
     writeAll(big, "path=\n");
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(app::kReadLimit + 6 + 1)), 0);
+    std::filesystem::resize_file(big, app::kReadLimit + 6 + 1);
     const Result<app::Document*> restored =
         app::readRecoveryFile({.path = big, .id = "big", .claim = nullptr});
     ASSERT_TRUE(restored) << restored.error().message;
@@ -324,7 +347,7 @@ TEST_F(Restore, YesReopensEachFileAsADirtyTab) {
 
     ASSERT_EQ(session->workspace().size(),
               4u);  // the empty first tab went; the file without a line feed stays
-    EXPECT_EQ(session->workspace().documents()[0]->path(), "/raw/header");
+    EXPECT_EQ(session->workspace().documents()[0]->path(), cleanPath("/raw/header"));
     EXPECT_EQ(session->workspace().documents()[0]->id(), "");
     EXPECT_EQ(session->workspace().documents()[1]->id(), "aaaa");
     EXPECT_EQ(text(*session->workspace().documents()[1]), "hello");

@@ -44,20 +44,35 @@ TEST_F(Settings, AThemeChoiceIsSavedAndAFailedSaveIsReported) {
               std::string::npos);
     session->settings().setTheme("system");
 
-    // The settings folder is now a file: the save fails, and says so until a save works
-    // again, whatever the status line shows meanwhile.
+    // The settings file can't be written: the save fails, and says so until a save works
+    // again, whatever the status line shows meanwhile. On POSIX the settings folder is now a
+    // file; on Windows, where the editor's running mark keeps the folder from going, a
+    // folder stands in the file's place.
+#ifdef _WIN32
+    std::filesystem::remove(folder.file("Quillet/config.toml"));
+    std::filesystem::create_directory(folder.file("Quillet/config.toml"));
+    session->settings().setTheme("dark");
+    const QString failed = notices();
+    EXPECT_TRUE(failed.startsWith(QString::fromUtf8("Could not save settings: ")))
+        << failed.toStdString();
+#else
     std::filesystem::remove_all(folder.file("Quillet"));
     writeAll(folder.file("Quillet"), "");
     session->settings().setTheme("dark");
     const QString failed = QString::fromUtf8("Could not save settings: mkdir " +
                                              folder.file("Quillet") + ": Not a directory");
     EXPECT_EQ(notices(), failed);
+#endif
     EXPECT_EQ(session->settings().values().Theme, "dark");
     type("x");
     EXPECT_TRUE(session->view().noticeLine().isVisibleTo(&session->window()));
     EXPECT_EQ(notices(), failed);
 
+#ifdef _WIN32
+    std::filesystem::remove(folder.file("Quillet/config.toml"));
+#else
     std::filesystem::remove(folder.file("Quillet"));
+#endif
     session->settings().setTheme("system");
     EXPECT_EQ(notices(), "");
     EXPECT_FALSE(session->view().noticeLine().isVisibleTo(&session->window()));

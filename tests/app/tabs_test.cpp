@@ -62,8 +62,7 @@ TEST_F(Tabs, TheColumnFollowsEveryKindOfChange) {
     using Sci = QsciScintillaBase;
     app::ByteEditor& editor = activeTab().editor();
     const auto add = [&](std::string_view bytes) {
-        editor.SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
-                             bytes.data());
+        editor.SendScintilla(Sci::SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
     };
     const auto go = [&](long position) {
         editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(position));

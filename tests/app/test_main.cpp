@@ -7,6 +7,10 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Wine hands a program no variable whose name starts with QT_: the offscreen
+    // platform's font folder comes under a name of ours there.
+    if (const QByteArray fonts = qgetenv("QUILLET_TEST_FONT_DIR"); !fonts.isEmpty())
+        qputenv("QT_QPA_FONTDIR", fonts);
     QApplication application(argc, argv);
     // As the program does before it makes any editor; tests make editors of their own too.
     quillet::app::installEditorAccessibility();

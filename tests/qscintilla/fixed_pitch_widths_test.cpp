@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_pitch_font.h"
+
 // Scintilla's platform interface, as the patched Qt layer implements it.
 #include "Platform.h"
 
@@ -46,7 +48,7 @@ std::vector<double> laidOut(const std::string& run, const QFont& font, QWidget* 
 struct Measuring {
     QWidget device;
     std::unique_ptr<Scintilla::Surface> surface{Scintilla::Surface::Allocate(0)};
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixed = fixedPitchFont();
 
     Measuring() {
         surface->Init(&device);

@@ -50,14 +50,14 @@ long utf16Length(std::string_view utf8) {
 
 std::string textOf(Sci& editor) {
     std::string text(static_cast<size_t>(editor.SendScintilla(Sci::SCI_GETLENGTH)) + 1, '\0');
-    editor.SendScintilla(Sci::SCI_GETTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_GETTEXT, static_cast<uintptr_t>(text.size()), text.data());
     text.pop_back();
     return text;
 }
 
 void insertAt(Sci& editor, long position, std::string_view bytes) {
     editor.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(position), position);
-    editor.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+    editor.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
                          bytes.data());
 }
 
@@ -91,7 +91,7 @@ TEST(LineStarts, EveryLineStartsAfterItsLineEndWhateverThePieces) {
 
         Sci editor;
         editor.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
-        editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(c.before.size()),
+        editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(c.before.size()),
                              c.before.data());
         if (c.utf16Index)
             editor.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX,
@@ -110,7 +110,9 @@ TEST(LineStarts, EveryLineStartsAfterItsLineEndWhateverThePieces) {
         const std::vector<long> starts = lineStartsOf(text);
         ASSERT_EQ(editor.SendScintilla(Sci::SCI_GETLINECOUNT), static_cast<long>(starts.size()));
         for (size_t line = 0; line < starts.size(); ++line) {
-            ASSERT_EQ(editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line), starts[line])
+            ASSERT_EQ(
+                editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+                starts[line])
                 << "line " << line;
             if (c.utf16Index) {
                 ASSERT_EQ(editor.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line,
@@ -131,8 +133,7 @@ TEST(LineStarts, JoiningACrAndItsLfAgainKeepsTheUtf16Index) {
     const std::string before =
         "\xC3\xA9"
         "b\r\ncd\nlast";
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(before.size()),
-                         before.data());
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(before.size()), before.data());
     editor.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
     insertAt(editor, 4, "inserted \xE4\xB8\xAD");
     editor.SendScintilla(Sci::SCI_DELETERANGE, 4UL, 12L);
@@ -163,7 +164,7 @@ TEST(LineStarts, NewLinesCarryWhatTheLineTheyGoInAtGivesThem) {
         SCOPED_TRACE(c.name);
         Sci editor;
         const std::string before = "0\n1\n2\n3\n4 split here\n5\n6\n7";
-        editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(before.size()),
+        editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(before.size()),
                              before.data());
         for (unsigned long line = 0; line < 8; ++line) {
             editor.SendScintilla(Sci::SCI_MARKERADD, line, static_cast<long>(line % 4));

@@ -14,6 +14,8 @@
 #include <Qsci/qsciscintillabase.h>
 #include <gtest/gtest.h>
 
+#include "fixed_pitch_font.h"
+
 namespace quillet::test {
 namespace {
 
@@ -66,7 +68,7 @@ long rows(Sci& editor, size_t line) {
 
 // Puts the text in, then turns word wrap on, as the editor does after loading.
 void appendWrapped(Sci& editor, std::string_view text) {
-    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
     editor.SendScintilla(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_WORD);
 }
 
@@ -77,7 +79,7 @@ void runIdleTime(int turns = 500) {
 }
 
 TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont font = fixedPitchFont();
     Sci plain;
     Sci styled;
     prepare(plain, font, false);
@@ -113,7 +115,7 @@ TEST(WrapRows, LinesKnownToFitWrapAsTheLayoutWrapsThem) {
 // take the layout. Wrapped in idle time, as a document is after it opens, the scroll bar's
 // range follows every row though the lines below the window are not painted again.
 TEST(WrapRows, LinesOfManyRowsWrapAsTheLayoutWrapsThem) {
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont font = fixedPitchFont();
     std::vector<std::string> lines;
     const std::vector<std::string> words = {
         "a",     "word", "caf\xC3\xA9", "\xCE\xA9mega", "\xE6\x97\xA5\xE6\x9C\xAC",
@@ -187,7 +189,7 @@ TEST(WrapRows, EveryLineOfABigDocumentStartsAtTheRowItsPredecessorsEndAt) {
         text += (line % kLongEvery == 5 ? std::string(300, 'w') : "line " + std::to_string(line)) +
                 "\n";
     Sci editor;
-    prepare(editor, QFontDatabase::systemFont(QFontDatabase::FixedFont), false);
+    prepare(editor, fixedPitchFont(), false);
     appendWrapped(editor, text);
     runIdleTime();
 
@@ -211,7 +213,7 @@ TEST(WrapRows, FarLinesWaitForTheViewAndEveryLineShownHasItsRows) {
     // More than idle time wraps beyond the view, and another as many after them.
     constexpr size_t kLines = 260000;
     Sci editor;
-    prepare(editor, QFontDatabase::systemFont(QFontDatabase::FixedFont), false);
+    prepare(editor, fixedPitchFont(), false);
     editor.resize(250, 300);
     // Lines of several rows: the view placed as if they were one row each would leave the
     // caret below the window.
@@ -304,7 +306,7 @@ long rowsOfWords(std::string_view line, size_t columns) {
 // than a row to longer than the layout takes in one piece; the columns a row holds are
 // the most 'm's that make one row.
 TEST(WrapRows, ARowEndsAtTheStartOfTheLastWordThatBeganInIt) {
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont font = fixedPitchFont();
     Sci editor;
     prepare(editor, font, false);
     editor.resize(437, 300);
@@ -343,7 +345,7 @@ TEST(WrapRows, ARowEndsAtTheStartOfTheLastWordThatBeganInIt) {
 // A line of megabytes wraps into tens of thousands of rows, and it is laid out again
 // only when it changes, not at every paint.
 TEST(WrapRows, AVeryLongLineWrapsIntoRowsAndTakesTyping) {
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont font = fixedPitchFont();
     Sci editor;
     prepare(editor, font, false);
     std::string line;
@@ -362,7 +364,7 @@ TEST(WrapRows, AVeryLongLineWrapsIntoRowsAndTakesTyping) {
     editor.repaint();
     EXPECT_EQ(styleRequests.count(), 0) << "a document without styles has nothing to style";
 
-    editor.SendScintilla(Sci::SCI_ADDTEXT, 3UL, "end");
+    editor.SendScintilla(Sci::SCI_ADDTEXT, uintptr_t{3}, "end");
     line += "end";
     ASSERT_EQ(editor.SendScintilla(Sci::SCI_GETLENGTH), static_cast<long>(line.size()));
     const char* text =
@@ -406,9 +408,8 @@ TEST(WrapRows, ALongLineChangedLaysOutAsALineLaidOutAfresh) {
         }
         return places;
     };
-    for (const QFontDatabase::SystemFont kind :
-         {QFontDatabase::GeneralFont, QFontDatabase::FixedFont}) {
-        const QFont font = QFontDatabase::systemFont(kind);
+    for (const QFont& font :
+         {QFontDatabase::systemFont(QFontDatabase::GeneralFont), fixedPitchFont()}) {
         std::string line = original;
         Sci edited;
         prepare(edited, font, false);
@@ -420,7 +421,7 @@ TEST(WrapRows, ALongLineChangedLaysOutAsALineLaidOutAfresh) {
                 change.at < 0 ? static_cast<long>(line.size()) - change.removed : change.at;
             edited.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at),
                                  change.removed);
-            edited.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at),
+            edited.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<uintptr_t>(at),
                                  change.inserted.c_str());
             line.replace(static_cast<size_t>(at), static_cast<size_t>(change.removed),
                          change.inserted);

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#ifdef _WIN32
 #include <windows.h>
 
 #include "base/windows_api.h"
+#endif
 
 namespace quillet::test {
+
+#ifdef _WIN32
 
 // Windows' own sentence for an error code, asked of it here directly (Wine words some
 // differently from Windows itself).
@@ -19,6 +23,17 @@ inline std::string systemWords(DWORD code) {
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
         words.pop_back();
     return words;
+}
+#endif
+
+// How an error names a file that is not there: strerror's sentence on POSIX, Windows' own
+// on Windows.
+inline std::string missingFileWords() {
+#ifdef _WIN32
+    return systemWords(ERROR_FILE_NOT_FOUND);
+#else
+    return "No such file or directory";
+#endif
 }
 
 }  // namespace quillet::test

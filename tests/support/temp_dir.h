@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "base/file_mode.h"
+#include "base/fs_path.h"
 #include "base/paths.h"
 
 namespace quillet::test {
@@ -24,7 +26,7 @@ class TempDir {
         for (int attempt = 0; path_.empty() && attempt < 100; ++attempt) {
             const auto candidate = std::filesystem::temp_directory_path() /
                                    ("quillet-test-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+            if (std::filesystem::create_directory(candidate)) path_ = utf8Path(candidate);
         }
         if (path_.empty()) std::abort();
 #else
@@ -36,9 +38,9 @@ class TempDir {
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(fsPath(path_), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(fsPath(path_), ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -46,8 +48,12 @@ class TempDir {
     const std::string& path() const {
         return path_;
     }
+    // `name` may hold '/' between its own elements: it stands for the system's separator.
     std::string file(std::string_view name) const {
-        return path_ + kPathSeparator + std::string(name);
+        std::string path = path_ + kPathSeparator + std::string(name);
+        std::replace(path.begin() + static_cast<std::ptrdiff_t>(path_.size()), path.end(), '/',
+                     kPathSeparator);
+        return path;
     }
 
   private:
@@ -55,12 +61,12 @@ class TempDir {
 };
 
 inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void writeAll(const std::string& path, std::string_view data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 

@@ -60,7 +60,11 @@ TEST(NewestPublished, KeepsTheNewestTimeNoFurtherThanADayAhead) {
         EXPECT_TRUE(RecordPublished(path, published, now)) << published;
         EXPECT_EQ(ReadNewestPublished(path), kept) << published;
     }
+#ifdef _WIN32
+    EXPECT_EQ(test::permissionBits(path), 0666u);  // writable: Windows keeps no other bits
+#else
     EXPECT_EQ(test::permissionBits(path), 0600u);
+#endif
 
     // A file that holds no time reads as none, and the next manifest replaces it.
     test::writeAll(path, "garbage\n");
