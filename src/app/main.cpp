@@ -13,8 +13,10 @@
 int main(int argc, char** argv) {
     using quillet::app::readCommandLine;
     const std::vector<std::string> given = quillet::app::programArguments(argc, argv);
-    if (const auto early = readCommandLine(given); early.exitStatus == 0)
+    if (const auto early = readCommandLine(given); early.exitStatus == 0) {
+        quillet::app::attachParentConsole();
         return quillet::app::printCommandLineMessage(early);
+    }
     // Qt takes its own options (-style, -reverse…) from whatever it is given, so it is given
     // only what stands before "--": what follows are file names.
     const auto dashes = std::find(given.begin() + std::min(argc, 1), given.end(), "--");
@@ -31,7 +33,10 @@ int main(int argc, char** argv) {
     }
     arguments.insert(arguments.end(), dashes, given.end());
     const auto command = readCommandLine(arguments);
-    if (command.exitStatus) return quillet::app::printCommandLineMessage(command);
+    if (command.exitStatus) {
+        quillet::app::attachParentConsole();
+        return quillet::app::printCommandLineMessage(command);
+    }
     std::unique_ptr<quillet::app::Session> session = quillet::app::startFromSettings(command.files);
     const int status = QApplication::exec();
     session.reset();  // stops background tasks before the application object goes

@@ -10,4 +10,9 @@ namespace quillet::app {
 // `argv` there is in the ANSI code page, which spells most names with '?' in them.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Lets standard output and error reach the console the program was started from. A
+// Windows window program has none of its own, and --help and --version would print
+// nowhere; elsewhere, and where output is redirected, this does nothing.
+void attachParentConsole();
+
 }  // namespace quillet::app

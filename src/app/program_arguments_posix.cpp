@@ -6,4 +6,6 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
 
+void attachParentConsole() {}
+
 }  // namespace quillet::app

@@ -1,8 +1,9 @@
+#include <cstdio>
+#include <memory>
+
 #include <windows.h>
 
 // After windows.h, whose types it uses.
-#include <memory>
-
 #include <shellapi.h>
 
 #include "app/program_arguments.h"
@@ -30,6 +31,14 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     for (int i = 0; i < count; ++i)
         arguments.push_back(windows::narrow(wide.get()[i]));
     return arguments;
+}
+
+void attachParentConsole() {
+    // Output redirected to a pipe or a file has somewhere to go already.
+    if (::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN) return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    (void)std::freopen("CONOUT$", "w", stdout);
+    (void)std::freopen("CONOUT$", "w", stderr);
 }
 
 }  // namespace quillet::app
