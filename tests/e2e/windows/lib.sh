@@ -1,11 +1,9 @@
-# Helpers for driving quillet.exe under Wine on a private Xvfb display with xdotool. Wine
-# maps each top-level window to an X window with the same title, so the editor is found
-# and typed into as on Linux. Every wait is bounded.
+# Helpers for driving quillet.exe under Wine on a private Xvfb display with xdotool: those
+# of the Linux tests (../lib.sh), with the editor started through Wine and its settings in
+# the Wine prefix. Wine maps each top-level window to an X window with the same title, so
+# the editor is found and typed into as on Linux. Every wait is bounded.
 #   Scripts are called as: SCRIPT QUILLET_EXE WINE_RUN WINEPREFIX DLL_FOLDERS
-
-untitled="Untitled — Quillet"
-dirty="Untitled \* — Quillet"
-question="Recover unsaved tabs\\?"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 # A private display, a Wine prefix of the tests' own and an empty settings folder in it.
 e2e_setup() {
@@ -37,51 +35,15 @@ e2e_cleanup() {
   rm -rf "$work" "$settings"
 }
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/editor.log" ] && tail -n 20 "$work/editor.log" >&2
-  exit 1
-}
-
-# wait_until SECONDS COMMAND...: polls COMMAND every 100 ms until it succeeds or time is up.
-wait_until() {
-  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-
-window_named() { xdotool search --onlyvisible --name "^$1\$" | head -1 | grep -q .; }
-window_id() { xdotool search --onlyvisible --name "^$1\$" | head -1; }
-
 # The Windows name of a Linux path: Wine shows the Linux root as drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # start_editor [ARG...]: quillet.exe in the background. The process is Wine's loader
-# become the Windows program, so a SIGKILL to it ends the program as abruptly as
-# TerminateProcess does.
+# become the Windows program, so a SIGKILL to it (crash_editor) ends the program as
+# abruptly as TerminateProcess does.
 start_editor() {
   "$wine_run" "$binary" "$@" >>"$work/editor.log" 2>&1 &
   editor_pid=$!
-}
-
-crash_editor() {
-  kill -9 "$editor_pid"
-  wait "$editor_pid" 2>/dev/null || true
-  editor_pid=
-}
-
-# focus WINDOW-TITLE: gives the window the keyboard, once it is mapped.
-focus() {
-  wait_until 20 focus_once "$1" || fail "could not focus '$1'"
-}
-focus_once() {
-  local id
-  id=$(window_id "$1")
-  [ -n "$id" ] && xdotool windowactivate --sync "$id" 2>/dev/null ||
-    { [ -n "$id" ] && xdotool windowfocus --sync "$id"; }
 }
 
 # keys WINDOW-TITLE KEY...: key presses to a window, a little apart (Wine takes each
@@ -98,6 +60,3 @@ type_text() {
   focus "$1"
   xdotool type --delay 40 "$2"
 }
-
-recovery_files() { find "$recovery" -maxdepth 1 -name '*.recovery' -type f 2>/dev/null; }
-one_recovery_file_holds() { [ "$(recovery_files | wc -l)" -eq 1 ] && [ "$(cat "$(recovery_files)")" = "$1" ]; }
