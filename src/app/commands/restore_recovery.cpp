@@ -101,9 +101,11 @@ void offerRecoveredDocuments(Workspace& workspace, Recovery& recovery, Dialogs& 
                 return;
             }
             // One flush of the folder for all: thousands of files go at once.
-            std::error_code ignored;
-            for (const OfferedFile& file : state->files)
-                std::filesystem::remove(fsPath(file.path), ignored);
+            std::error_code ignored;  // a file that will not go is offered again next start
+            for (const OfferedFile& file : state->files) {
+                const std::filesystem::path recoveryFile = fsPath(file.path);
+                std::filesystem::remove(recoveryFile, ignored);
+            }
             (void)atomicfile::SyncFolder(state->recovery.folder());
             state->files.clear();
             if (state->then) state->then();
